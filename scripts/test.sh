@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: once as built, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Headless: SDL's dummy
+# drivers, and a virtual X server for anything that opens a real window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+jobs=$(nproc)
+
+run_ctest() {
+  local dir="$1"
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  else
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  fi
+}
+
+echo "== build"
+bash scripts/build.sh build
+echo "== tests"
+run_ctest build
+
+echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
+bash scripts/build.sh build-asan -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
+echo "== tests under the sanitizers"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build-asan
+echo "All tests passed, as built and under the sanitizers."

@@ -1,0 +1,226 @@
+#include "tests/server/test_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <sstream>
+
+#include "shared/byte_order.h"
+#include "shared/net_error.h"
+
+namespace qm::test {
+
+Session::Session(std::unique_ptr<Connection> conn, std::vector<std::string>& log, std::mutex& mu,
+                 std::uint32_t timeoutMs)
+    : conn_(std::move(conn)), log_(log), mu_(mu) {
+  conn_->SetReceiveTimeout(timeoutMs);
+  conn_->SetReadPause(0);
+}
+
+void Session::Record(const std::string& text) {
+  std::lock_guard<std::mutex> lock(mu_);
+  log_.push_back(text);
+}
+
+std::string Session::Next() {
+  std::string text;
+  try {
+    text = conn_->ReadMsg();
+  } catch (const NetError& e) {
+    throw ScriptFailure(std::string("expected a frame: ") + e.what());
+  }
+  Record(text);
+  return text;
+}
+
+std::string Session::Expect(const std::string& regex) {
+  const std::string text = Next();
+  if (!std::regex_match(text, std::regex(regex))) {
+    throw ScriptFailure("expected /" + regex + "/, received \"" + text + "\"");
+  }
+  return text;
+}
+
+bool Session::NextWithin(std::uint32_t ms, std::string& text) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (conn_->DataWaiting()) {
+      text = Next();
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+bool Session::WaitClosed(std::uint32_t ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (conn_->DataWaiting()) {
+      try {
+        const std::string text = conn_->ReadMsg();
+        Record(text);
+        throw ScriptFailure("expected the connection to close, received \"" + text + "\"");
+      } catch (const NetError&) {
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+void Session::Send(const std::string& text) { conn_->SendMsg(text); }
+void Session::Raw(const std::string& bytes) { conn_->SendRaw(bytes.data(), bytes.size()); }
+void Session::Int32(std::int32_t v) { conn_->SendInt32(v); }
+
+void Session::StatusWord(std::int16_t v) {
+  const auto u = static_cast<std::uint16_t>(v);
+  const char b[2] = {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+  conn_->SendRaw(b, 2);
+}
+
+std::string Session::ReadRaw(std::size_t n) {
+  std::string out(n, '\0');
+  try {
+    conn_->ReadExact(out.data(), n);
+  } catch (const NetError& e) {
+    throw ScriptFailure(std::string("expected raw bytes: ") + e.what());
+  }
+  return out;
+}
+
+void Session::Shift(std::uint8_t delta) { conn_->ShiftKeyTable(delta); }
+
+void Session::SendChunks(const std::string& content) {
+  constexpr std::size_t kChunk = 6056;
+  std::string out;
+  std::size_t pos = 0;
+  bool any = false;
+  for (;;) {
+    const std::size_t n = std::min(kChunk, content.size() - pos);
+    char len[4];
+    WriteLE32(len, static_cast<std::int32_t>(n));
+    out.append(len, 4);
+    out.append(content, pos, n);
+    pos += n;
+    any = any || n > 0;
+    if (n < kChunk) break;
+  }
+  if (any) out.append(4, '\0');
+  Raw(out);
+}
+
+TestServer::TestServer(std::uint16_t port) {
+  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0) throw std::runtime_error("socket failed");
+  const int one = 1;
+  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 8) != 0) {
+    ::close(listenFd_);
+    throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+  }
+  socklen_t len = sizeof addr;
+  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+  port_ = ntohs(addr.sin_port);
+}
+
+TestServer::~TestServer() {
+  Stop();
+  if (listenFd_ >= 0) ::close(listenFd_);
+}
+
+int TestServer::AcceptOne(std::uint32_t ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!stop_ && std::chrono::steady_clock::now() < end) {
+    pollfd p{listenFd_, POLLIN, 0};
+    if (::poll(&p, 1, 20) > 0) {
+      const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd >= 0) return fd;
+    }
+  }
+  return -1;
+}
+
+void TestServer::RunScript(const Script& script) {
+  const int fd = AcceptOne(ms_or_forever());
+  if (fd < 0) throw ScriptFailure("no connection arrived");
+  Session session(std::make_unique<Connection>(WrapSocket(fd)), received_, mu_, timeoutMs_);
+  script(session);
+}
+
+std::uint32_t TestServer::ms_or_forever() const { return serving_ ? 0xFFFFFFFFu : timeoutMs_ * 2; }
+
+void TestServer::Run(std::vector<Script> scripts) {
+  Stop();
+  stop_ = false;
+  done_ = false;
+  serving_ = false;
+  thread_ = std::thread([this, scripts = std::move(scripts)] {
+    try {
+      for (const auto& s : scripts) RunScript(s);
+    } catch (const std::exception& e) {
+      std::lock_guard<std::mutex> lock(mu_);
+      failure_ = e.what();
+    }
+    done_ = true;
+  });
+}
+
+void TestServer::Serve(Script script) {
+  Stop();
+  stop_ = false;
+  done_ = false;
+  serving_ = true;
+  thread_ = std::thread([this, script = std::move(script)] {
+    while (!stop_) {
+      try {
+        RunScript(script);
+      } catch (const std::exception& e) {
+        if (stop_) break;
+        std::lock_guard<std::mutex> lock(mu_);
+        failure_ = e.what();
+      }
+    }
+    done_ = true;
+  });
+}
+
+bool TestServer::Finish(std::uint32_t ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done_ && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool ended = done_;
+  Stop();
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!ended && failure_.empty()) failure_ = "the script did not end in time";
+  return ended && failure_.empty();
+}
+
+void TestServer::Stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+std::vector<std::string> TestServer::Received() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return received_;
+}
+
+std::string TestServer::Report() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::ostringstream out;
+  out << (failure_.empty() ? "no failure" : failure_) << "; received:";
+  for (const auto& r : received_) out << " [" << r << "]";
+  return out.str();
+}
+
+}  // namespace qm::test
