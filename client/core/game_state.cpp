@@ -1,0 +1,7 @@
+#include "client/core/game_state.h"
+
+namespace qm {
+
+GameState Game;
+
+}  // namespace qm
