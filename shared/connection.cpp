@@ -28,7 +28,9 @@ void Connection::Fail(const std::string& why) {
 }
 
 void Connection::SendMsg(std::string_view text) {
-  SendMsgWith(text, 1 + clock_.Random(252), clock_.Random(20));
+  const int r = 1 + clock_.Random(252);  // drawn first: start index, then step
+  const int s = clock_.Random(20);
+  SendMsgWith(text, r, s);
 }
 
 void Connection::SendMsgWith(std::string_view text, int r, int s) {
