@@ -7,7 +7,14 @@
 #include <string>
 
 #include "client/core/client_settings.h"
+#include "client/core/data_tables.h"
+#include "client/core/link_hooks.h"
+#include "client/core/player_record.h"
+#include "client/core/poll_state.h"
+#include "client/core/table_records.h"
+#include "shared/clock.h"
 #include "shared/connection.h"
+#include "shared/message_token.h"
 
 struct SDL_Surface;
 struct _TTF_Font;
@@ -25,6 +32,18 @@ struct GameState {
   bool Quitter = false;
   std::unique_ptr<Connection> Link;
   std::string RecvBuffer;
+  std::string DataPrefix;  // base name of the server's copies of the data tables
+  PollState Poll;
+  MessageTokens Tokens;  // rolling sequence values, one per message kind
+  LinkHooks Hooks;       // routines of later parts the link calls
+  Clock* Clk = nullptr;  // ticks, delays, random numbers; null: the system clock
+
+  // The player record and the class record.
+  PlayerRecord Joueur;
+  TClasse ClasseJoueur;
+
+  // The data tables, for the whole run.
+  DataTables Tables;
 
   // client.ini
   ClientSettings Settings;
@@ -44,5 +63,8 @@ struct GameState {
 };
 
 extern GameState Game;
+
+// The game state's clock (the system clock unless one was set).
+inline Clock& GameClock(GameState& g = Game) { return g.Clk ? *g.Clk : SystemClock(); }
 
 }  // namespace qm
