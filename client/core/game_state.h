@@ -45,6 +45,21 @@ struct GameState {
   // The data tables, for the whole run.
   DataTables Tables;
 
+  // Window-open flags: each window, dialogue or prompt sets and clears its
+  // own; while one is set the frame loop, the controls and the chat line leave
+  // the game keys alone. A map load clears most of them.
+  bool MenuOpen = false, SelectionActive = false, YesNoOpen = false;
+  bool InvOrMagicOpen = false, InvSelectOpen = false, EquipOpen = false, StatsOpen = false;
+  bool EchangeOpen = false, CoffreOpen = false, MagasinOpen = false;
+  bool InDialogue = false, InputMode = false, NumericInput = false, ChatInputOpen = false;
+
+  // Also cleared by a map load: a blocking monster is present; the names of
+  // the last trade target and the last spell target; the line being typed.
+  bool MonstreBloquant = false;
+  std::string DernierEchange;
+  std::string DerniereCible;
+  std::string InputLine;
+
   // client.ini
   ClientSettings Settings;
 
