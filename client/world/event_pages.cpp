@@ -1,0 +1,7 @@
+#include "client/world/event_pages.h"
+
+namespace qm {
+
+void RefreshEvents() {}
+
+}  // namespace qm
