@@ -37,6 +37,11 @@ std::vector<std::string> ItemsOf(const std::string& list) {
 
 }  // namespace
 
+void ExpectExactly(Session& s, const std::string& text) {
+  const std::string got = s.Next();
+  if (got != text) throw ScriptFailure("expected \"" + text + "\", received \"" + got + "\"");
+}
+
 std::string LoginReplyText(const std::string& first, const std::string& prefix, const std::string& name,
                            const std::string& map) {
   return first + "," + prefix + "," + name + "," + map;
@@ -124,7 +129,7 @@ Script ServeLink(std::shared_ptr<LinkWorld> world) {
 
 Script DownloadCutShort(const std::string& item, std::int32_t announced, std::size_t sent) {
   return [item, announced, sent](Session& s) {
-    s.Expect("do:" + item);
+    ExpectExactly(s, "do:" + item);
     char len[4];
     WriteLE32(len, announced);
     s.Raw(std::string(len, 4) + std::string(sent, 'x'));
@@ -134,7 +139,7 @@ Script DownloadCutShort(const std::string& item, std::int32_t announced, std::si
 
 Script DownloadOversizedChunk(const std::string& item) {
   return [item](Session& s) {
-    s.Expect("do:" + item);
+    ExpectExactly(s, "do:" + item);
     char len[4];
     WriteLE32(len, 6057);
     s.Raw(std::string(len, 4) + std::string(6057, 'y') + ChunkStream("rest"));

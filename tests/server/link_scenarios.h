@@ -18,6 +18,9 @@
 
 namespace qm::test {
 
+// The next frame must be exactly `text` (names hold regex characters).
+void ExpectExactly(Session& s, const std::string& text);
+
 // The login reply forms: "first,prefix,name,map" and, with a guild,
 // "first,prefix,name[guild|grade|rank],map".
 std::string LoginReplyText(const std::string& first, const std::string& prefix, const std::string& name,
