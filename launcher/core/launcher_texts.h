@@ -1,0 +1,56 @@
+// Every text the launcher shows or sends as a fixed part, in Latin-1.
+#pragma once
+
+namespace qm::launcher::text {
+
+// Start-up.
+inline constexpr const char* kConnectionFailed =
+    "!! Impossible de se connecter au serveur...Sauf indication contraire des admins, merci de consulter la FAQ "
+    "sur le guide du jeu du site web afin de r\xE9soudre votre probl\xE8me de connexion.";
+inline constexpr const char* kSdlFailed = "Erreur initialisation SDL";
+inline constexpr const char* kSdlNetFailed = "Erreur Initalisation SDLNet";
+inline constexpr const char* kResolveFailed = "Erreur Initalisation acc\xE8s serveur";
+inline constexpr const char* kServerFull = "Trop de joueurs connect\xE9 , r\xE9\x65ssayez plus tard";
+inline constexpr const char* kOutOfDate =
+    "Votre version de Quellmark n'est pas \xE0 jour, T\xE9l\xE9\x63hargez une nouvelle version sur ";
+inline constexpr const char* kWelcome = "Bienvenue sur quellmark!";
+inline constexpr const char* kReady = "Ok, vous pouvez vous connecter";
+
+// Downloads.
+inline constexpr const char* kChecking = "V\xE9rifie : ";
+inline constexpr const char* kDownloading = "T\xE9l\xE9\x63harge : ";
+inline constexpr const char* kRefusedName = "!! Nom de fichier refus\xE9 : ";
+inline constexpr const char* kUpdateBadChecksum =
+    "!! Mise \xE0 jour du client refus\xE9\x65 : somme de contr\xF4le incorrecte. Le programme du client n'a pas "
+    "\xE9t\xE9 remplac\xE9.";
+inline constexpr const char* kUpdateBadSignature =
+    "!! Mise \xE0 jour du client refus\xE9\x65 : signature invalide. Le programme du client n'a pas \xE9t\xE9 "
+    "remplac\xE9.";
+inline constexpr const char* kUpdateFailed =
+    "!! Mise \xE0 jour du client impossible : le programme du client n'a pas \xE9t\xE9 remplac\xE9.";
+
+// Account.
+inline constexpr const char* kCheckingPassword = "V\xE9rifie le password...";
+inline constexpr const char* kAccountRefused =
+    "!!Impossible de se connecter. Les raisons possibles sont : Mot de passe incorrect, compte non activ\xE9 ou "
+    "bannissement";
+inline constexpr const char* kNoCharacter = "Vous n'avez pas de personnage actuellement";
+inline constexpr const char* kConfirmDelete = "Etes vous sur de vouloir supprimer votre personnage?";
+inline constexpr const char* kCharacterDeleted = "Personnage bien supprim\xE9 sur le serveur";
+inline constexpr const char* kNoClass = "Le serveur ne propose aucune classe de personnage.";
+inline constexpr const char* kBadAnswer = "R\xE9ponse du serveur invalide : ";
+inline constexpr const char* kNotWholeNumber = "n'est pas un nombre entier valide";
+inline constexpr const char* kCannotStart = "Impossible de d\xE9marrer ";
+inline constexpr const char* kCannotWriteHandOff = "Impossible d'\xE9\x63rire le fichier de lancement";
+inline constexpr const char* kCannotSaveSettings = "Impossible d'enregistrer ";
+
+// Class window.
+inline constexpr const char* kForceIni = "Force Initial : ";
+inline constexpr const char* kDextIni = "Dexterite Initial : ";
+inline constexpr const char* kConstIni = "Constition Initial : ";
+inline constexpr const char* kMagieIni = "Magie Initial : ";
+inline constexpr const char* kLvlMax = "Niveau Max : ";
+inline constexpr const char* kLvlUpPoint = "Point par lvl up : ";
+inline constexpr const char* kInfinite = "Infinie";
+
+}  // namespace qm::launcher::text
