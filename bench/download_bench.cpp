@@ -1,0 +1,166 @@
+// "do:" of a multi-megabyte file over loopback through the file updater,
+// beside a plain socket-to-file copy of the same bytes in the same run: the
+// ratio of the two is the figure.
+#include <SDL_net.h>
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "client/core/file_updater.h"
+#include "shared/byte_order.h"
+#include "shared/connection.h"
+#include "shared/net_error.h"
+#include "tests/tools/fake_clock.h"
+
+namespace {
+
+constexpr std::size_t kFileSize = 4 << 20;
+
+std::string Content() {
+  std::string s(kFileSize, '\0');
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>((i * 2654435761u) >> 13);
+  return s;
+}
+
+std::string ChunkStream(const std::string& content) {
+  std::string out;
+  std::size_t pos = 0;
+  bool any = false;
+  for (;;) {
+    const std::size_t n = std::min<std::size_t>(6056, content.size() - pos);
+    char len[4];
+    qm::WriteLE32(len, static_cast<std::int32_t>(n));
+    out.append(len, 4);
+    out.append(content, pos, n);
+    pos += n;
+    any = any || n > 0;
+    if (n < 6056) break;
+  }
+  if (any) out.append(4, '\0');
+  return out;
+}
+
+// Answers "do:" with the chunk stream and "raw" with the bare bytes, on every
+// connection, each in its own thread, until the process ends.
+class FileServer {
+ public:
+  FileServer() : content_(Content()), stream_(ChunkStream(content_)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0) {
+      throw std::runtime_error("cannot listen");
+    }
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    std::thread([this] {
+      for (;;) {
+        const int c = ::accept(fd_, nullptr, nullptr);
+        if (c < 0) return;
+        std::thread([this, c] { Serve(c); }).detach();
+      }
+    }).detach();
+  }
+  std::uint16_t Port() const { return port_; }
+  const std::string& Bytes() const { return content_; }
+
+ private:
+  void Serve(int fd) {
+    qm::Connection conn(qm::WrapSocket(fd));
+    conn.SetReadPause(0);
+    try {
+      for (;;) {
+        const std::string msg = conn.ReadMsg();
+        if (msg.rfind("do:", 0) == 0) conn.SendRaw(stream_.data(), stream_.size());
+        if (msg == "raw") conn.SendRaw(content_.data(), content_.size());
+      }
+    } catch (const qm::NetError&) {
+    }
+  }
+  std::string content_, stream_;
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+FileServer& Server() {
+  static FileServer server;
+  return server;
+}
+
+std::string Folder() {
+  static const std::string dir = [] {
+    std::string t = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
+    if (!::mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
+    std::atexit([] { std::filesystem::remove_all(Folder()); });
+    return t + "/";
+  }();
+  return dir;
+}
+
+void BM_DownloadFiles(benchmark::State& state) {
+  static const bool net = SDLNet_Init() == 0;
+  if (!net) {
+    state.SkipWithError("SDL_net");
+    return;
+  }
+  qm::test::FakeClock clock;  // the updater's fixed pauses cost nothing here
+  qm::Connection conn(qm::ConnectSdlNet("127.0.0.1", Server().Port()), clock);
+  qm::PollState poll;
+  for (auto _ : state) {
+    // A list asks for the file even when present.
+    const auto status = qm::DownloadFiles(conn, Folder(), poll, "Big.bin|", false, clock);
+    if (status.empty() || !status[0].Ok()) {
+      state.SkipWithError("download failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kFileSize));
+}
+BENCHMARK(BM_DownloadFiles)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same bytes from a plain socket into a file.
+void BM_PlainSocketCopy(benchmark::State& state) {
+  qm::test::FakeClock clock;
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(Server().Port());
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    state.SkipWithError("connect");
+    return;
+  }
+  const std::string request = qm::EncodeFrame(qm::ProgramKeyTable(), "raw", 5, 3);
+  std::vector<char> buf(65536);
+  const std::string path = Folder() + "Plain.bin";
+  for (auto _ : state) {
+    ::send(fd, request.data(), request.size(), 0);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::size_t left = kFileSize;
+    while (left > 0) {
+      const ssize_t got = ::recv(fd, buf.data(), std::min(buf.size(), left), 0);
+      if (got <= 0) break;
+      std::fwrite(buf.data(), 1, static_cast<std::size_t>(got), f);
+      left -= static_cast<std::size_t>(got);
+    }
+    std::fclose(f);
+  }
+  ::close(fd);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kFileSize));
+}
+BENCHMARK(BM_PlainSocketCopy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
