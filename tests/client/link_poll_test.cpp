@@ -20,9 +20,10 @@ class PollTest : public LinkTest {
   std::shared_ptr<LinkWorld> world = std::make_shared<LinkWorld>();
   std::vector<std::string> dispatched;
   std::vector<std::string> calls;
+  bool started = false;  // a test ran its own script
 
   void Start() {
-    server.Run(ServeLink(world));
+    if (!started) server.Run(ServeLink(world));
     Connect();
     g->PlayerName = "Arthur";
     g->MsgPrefix = "Arthur,3,";
@@ -98,28 +99,32 @@ TEST_F(PollTest, AnEmptyAnswerDoesNotStopPolling) {
   EXPECT_EQ(server.Received().size(), 2u);
 }
 
+// A step that finds its answer still missing is a good step, so the answers
+// are sent ahead here: each step then meets its answer at once.
 TEST_F(PollTest, ThreeFailedStepsInARowEndTheGame) {
-  world->PollAnswers = {"bad|", "bad|", "good|", "bad|", "bad|", "bad|"};
+  const std::vector<std::string> answers = {"bad|", "bad|", "good|", "bad|", "bad|", "bad|"};
+  server.Run([answers](Session& s) {
+    for (const auto& a : answers) s.Send(a);
+    for (std::size_t i = 0; i < answers.size(); ++i) s.Expect("66:.*");
+    s.WaitClosed(3000);
+  });
+  started = true;
   Start();
-  StepUntilAnswered();
-  EXPECT_EQ(g->Poll.PollErrorCount, 1);
-  EXPECT_EQ(g->Poll.PollCounter, 17);
-  EXPECT_FALSE(g->Poll.Outstanding());  // the next due step asks again
+  const int wantCount[] = {1, 2, 0, 1, 2, 3};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    for (int w = 0; w < 500 && !g->Link->DataWaiting(); ++w) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    PollStep(*g);
+    EXPECT_EQ(g->Poll.PollErrorCount, wantCount[i]);
+    EXPECT_EQ(g->Quitter, i == 5);
+    if (wantCount[i] > 0 && i < 5) {
+      EXPECT_EQ(g->Poll.PollCounter, 17);
+      EXPECT_FALSE(g->Poll.Outstanding());  // the next due step asks again
+    }
+  }
   EXPECT_TRUE(Logged("Erreur dans la boucle GereMsg"));
   EXPECT_TRUE(Logged("champ invalide"));
-  StepUntilAnswered();
-  EXPECT_EQ(g->Poll.PollErrorCount, 2);
-  StepUntilAnswered();  // a good step between resets the count
-  EXPECT_EQ(g->Poll.PollErrorCount, 0);
-  EXPECT_FALSE(g->Quitter);
-  StepUntilAnswered();
-  StepUntilAnswered();
-  EXPECT_FALSE(g->Quitter);
-  StepUntilAnswered();
-  EXPECT_TRUE(g->Quitter);
-  EXPECT_EQ(g->Poll.PollErrorCount, 3);
   Finish();
-  EXPECT_EQ(server.Received().size(), 6u);
 }
 
 TEST_F(PollTest, AStepStillWaitingResetsTheFailureCount) {

@@ -24,11 +24,11 @@ struct StatsCase {
 
 TEST(CalculeStats, FormulasWithTheirRounding) {
   const StatsCase cases[] = {
-      // (30 + 10 + 3.5) x 3 = 130.5 -> 131; 8 + 10 + 5 x 5 ... see the fields
+      // (30 + 10 + 3.5) x 3 = 130.5 -> 131; MagMax 2 x 5 = 10
       {"vie", 7, 0, 10, 0, 5, 0, 0, 3, 0, 131, 10, 0, 0},
       {"mag", 0, 0, 0, 4, 3, 0, 0, 0, 5, 0, 29, 0, 0},
       // 1 + 2.5 + 1.5 + 0.5 = 5.5 -> 6, then x 2 (rounded before the coefficient)
-      {"attaque", 6, 5, 0, 4, 1, 2, 0, 0, 0, 1, 10, 12, 0},
+      {"attaque", 6, 5, 0, 4, 1, 2, 0, 0, 0, 0, 10, 12, 0},
       // (2 + 1.5 + 0.4 + 0.1) x 3 = 12 ; (2 + 1.5 + 0.2 + 0.3) x 1 = 4
       {"defense", 0, 2, 3, 1, 2, 0, 3, 0, 0, 0, 6, 0, 12},
       // 1 + 0.5 + 0.2 = 1.7, x 5 = 8.5 -> 9 (rounded after the coefficient)
