@@ -2,6 +2,8 @@
 
 #include <SDL_mixer.h>
 
+#include <optional>
+
 #include "client/core/sound.h"
 #include "client/graphics/pictures.h"
 #include "client/world/event_pages.h"
@@ -192,6 +194,9 @@ void Readmap(GameState& game, WorldState& world, const std::string& name) {
   const std::vector<std::string> paths = {LocalPath(game, items.Evn), LocalPath(game, items.Ev0),
                                           LocalPath(game, items.Map), LocalPath(game, items.Blk)};
   const std::uint32_t sum = SommeCrc(paths);
+  // The fresh sum is stored only once the files have been read: a file that
+  // arrived but proves unusable is checked with the server again next time.
+  std::optional<std::uint32_t> freshSum;
   if (carte.SommeCrc == -1 || static_cast<std::uint32_t>(carte.SommeCrc) != sum || game.PlainDataMode) {
     const auto statuses = svc.Download(items.Evn + "|" + items.Ev0 + "|" + items.Map + "|" + items.Blk + "|", true);
     if (statuses.size() != 4 || !AllOk(statuses)) {
@@ -200,8 +205,7 @@ void Readmap(GameState& game, WorldState& world, const std::string& name) {
       }
       throw MapFileError("Fichiers de carte non re\xE7us : " + name);
     }
-    const std::uint32_t fresh = SommeCrc(paths, true);
-    game.Tables.MapList[static_cast<std::size_t>(number)].SommeCrc = static_cast<std::int32_t>(fresh);
+    freshSum = SommeCrc(paths, true);
   }
 
   // Events: the script lines, the pages, then the lines handed to the pages.
@@ -247,6 +251,10 @@ void Readmap(GameState& game, WorldState& world, const std::string& name) {
     rows = world.ChipsetSurface->h / zoom / 16;
   }
   ReadChipsetBlocks(ReadWholeFile(paths[3]), columns, rows, world.ChipsetBlocks);
+
+  if (freshSum && static_cast<std::size_t>(number) < game.Tables.MapList.size()) {
+    game.Tables.MapList[static_cast<std::size_t>(number)].SommeCrc = static_cast<std::int32_t>(*freshSum);
+  }
 
   if (!game.Joueur.MapName.empty()) svc.RefreshEvents();
   world.MapLoading = false;
