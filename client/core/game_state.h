@@ -3,6 +3,8 @@
 // they need as arguments do so, so pieces can be tested alone.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -60,6 +62,27 @@ struct GameState {
   std::string DerniereCible;
   std::string InputLine;
 
+  // The frame loop: the player's death and its frame count, the player
+  // flags the start-up clears, the three script frame counters with their
+  // next marks (0 = none), the status-panel mode, the message log's size and
+  // whether its F1 window collects messages.
+  bool PlayerDead = false;
+  std::int32_t DeathTimer = 0;
+  bool PlayerBlocked = false;  // blocked by the server
+  bool Bloque = false;         // blocked by a script
+  bool Grey = false;           // name tags drawn grey
+  std::int32_t Timer = 0, Timer2 = 0, Timer3 = 0;
+  std::int32_t TimerCible1 = 0, TimerCible2 = 0, TimerCible3 = 0;
+  std::int32_t StatsMode = 0;  // 0, 1 or 2, cycled by F5
+  std::int32_t ChatLines = 5;  // 5 (small log window) or 22 (large)
+  bool KeepServerMessages = false;
+  // Set by every key-down of the frame loop; read and cleared by the joystick.
+  bool KeyboardUsed = false;
+  // The client's own key-state array, indexed by key symbol: copied from
+  // SDL's each frame, so the controls can be driven by tests.
+  std::array<std::uint8_t, kMaxKeyCode + 1> KeyState{};
+  std::uint16_t ServerPort = 4468;  // 4469 in plain-data mode
+
   // client.ini
   ClientSettings Settings;
 
@@ -74,6 +97,7 @@ struct GameState {
   int Effect = 0;
   int TintMode = 0;  // Effect when it is 1, 2 or 3, else 0
   SDL_Surface* SystemSurface = nullptr;
+  SDL_Surface* SkinSurface = nullptr;  // the player's sprite sheet (Skin), colour key 0
   _TTF_Font* Font = nullptr;
 };
 
