@@ -26,7 +26,7 @@ constexpr TablePair kTables[] = {
 
 bool IsFile(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::vector<std::uint8_t> ReadWhole(const std::string& path) {

@@ -29,7 +29,7 @@ enum class Presence { Missing, Empty, NonEmpty, NotAFile };
 
 Presence Probe(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return Presence::Missing;
+  if (::stat(path.c_str(), &st) != 0) return Presence::Missing;
   if (!S_ISREG(st.st_mode)) return Presence::NotAFile;
   return st.st_size > 0 ? Presence::NonEmpty : Presence::Empty;
 }

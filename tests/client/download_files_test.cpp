@@ -240,3 +240,20 @@ TEST(ItemNames, LocalNamesAndNameFiles) {
 
 }  // namespace
 }  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+TEST(DownloadWithoutLink, EveryItemFailsAndNothingIsAsked) {
+  auto saved = std::move(Game.Link);
+  const auto s = DownloadFiles("Chipset\\a.png|../b|", false);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0].Outcome, ItemOutcome::Failed);
+  EXPECT_EQ(s[0].LocalName, "Chipset\\a.png");
+  EXPECT_FALSE(s[1].Ok());
+  EXPECT_TRUE(DownloadFiles("  ", false).empty());
+  Game.Link = std::move(saved);
+}
+
+}  // namespace
+}  // namespace qm::test
