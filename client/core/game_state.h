@@ -71,6 +71,10 @@ struct GameState {
   bool PlayerBlocked = false;  // blocked by the server
   bool Bloque = false;         // blocked by a script
   bool Grey = false;           // name tags drawn grey
+  // The player's party changed: every name tag renders itself again; cleared
+  // by the frame loop right after the sprite engine's move.
+  bool GroupeChange = false;
+  std::string Groupe;  // the player's party, at most 100 characters; empty = none
   std::int32_t Timer = 0, Timer2 = 0, Timer3 = 0;
   std::int32_t TimerCible1 = 0, TimerCible2 = 0, TimerCible3 = 0;
   std::int32_t StatsMode = 0;  // 0, 1 or 2, cycled by F5
