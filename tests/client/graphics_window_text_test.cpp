@@ -105,6 +105,58 @@ TEST_F(WindowSurfaceTest, BackgroundStretchIsTheScalerOfTheBackgroundPiece) {
           << x << "," << y;
 }
 
+// The window built blit by blit exactly as described, for comparison.
+Surface PlainWindow(SDL_Surface* skin, int z, int bias, int w, int h) {
+  Surface win(CreatePaletteSurface(w, h, skin));
+  Surface piece(CreatePaletteSurface(32 * z, 32 * z, skin));
+  auto blit = [&](SDL_Surface* to, int sx, int sy, int pw, int ph, int x, int y) {
+    SDL_Rect from{static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(pw), static_cast<Uint16>(ph)};
+    SDL_Rect at{static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    SDL_BlitSurface(skin, &from, to, &at);
+  };
+  blit(piece.get(), 0, 0, 32 * z, 32 * z, 0, 0);
+  SDL_Rect from{0, 0, static_cast<Uint16>(32 * z), static_cast<Uint16>(32 * z)};
+  SDL_Rect to{0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
+  ScaleSurfaceRect(bias, piece.get(), &from, win.get(), &to);
+  for (int i = 3; i <= w - 3; ++i) {
+    blit(win.get(), 35 * z, 0, z, 3 * z, i * z, 0);
+    blit(win.get(), 35 * z, 0, z, 3 * z, i * z, h - 2 * z);
+  }
+  for (int i = 3; i <= h - 3; ++i) {
+    blit(win.get(), 32 * z, 3 * z, 3 * z, z, 0, i * z);
+    blit(win.get(), 32 * z, 3 * z, 3 * z, z, w - 2 * z, i * z);
+  }
+  blit(win.get(), 32 * z, 0, 3 * z, 3 * z, 0, 0);
+  blit(win.get(), 60 * z, 0, 3 * z, 3 * z, w - 3 * z, 0);
+  blit(win.get(), 32 * z, 28 * z, 3 * z, 3 * z, 0, h - 3 * z);
+  blit(win.get(), 60 * z, 28 * z, 3 * z, 3 * z, w - 3 * z, h - 3 * z);
+  return win;
+}
+
+TEST_F(WindowSurfaceTest, SameAsBlitByBlitWithKeyedHolesInTheEdges) {
+  test::IndexedPicture holes = test::SystemSkin();
+  holes.At(35, 1) = 0;  // a hole in the horizontal edge piece
+  holes.At(33, 3) = 0;  // and in the vertical one
+  test::WritePng(dir_ / "System.png", holes);
+  for (int z = 1; z <= 4; ++z) {
+    for (bool keyed : {false, true}) {
+      Surface skinSurface = LoadSkin(z);
+      ASSERT_NE(skinSurface, nullptr);
+      if (keyed) SetColourKey0(skinSurface.get());
+      for (auto [w, h] : {std::pair{60 * z, 69 * z}, {320 * z, 15 * z}, {7, 9}, {5 * z + 1, 40}}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << z << (keyed ? " keyed" : "") << ", " << w << "x" << h);
+        const int bias = z == 3 ? 1 : 0;
+        Surface built(BuildWindowSurface(skinSurface.get(), z, bias, w, h));
+        Surface plain = PlainWindow(skinSurface.get(), z, bias, w, h);
+        ASSERT_NE(built, nullptr);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            ASSERT_EQ(GetPixel(built.get(), x, y), GetPixel(plain.get(), x, y)) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(WindowSurfaceTest, SmallAndMissingCases) {
   Surface skinSurface = LoadSkin(1);
   EXPECT_EQ(BuildWindowSurface(skinSurface.get(), 1, 0, 0, 10), nullptr);
