@@ -1,0 +1,31 @@
+// Moving a map event, with its sprite, from one event cell to another.
+#pragma once
+
+#include <functional>
+
+#include "client/world/event_cell.h"
+
+namespace qm {
+
+// What the move asks of the script interpreter and of page selection. An
+// empty entry means no script is running / nothing to do.
+struct EventMoveServices {
+  // True while a script runs; then (x, y) is its event cell.
+  std::function<bool(int& x, int& y)> RunningScriptCell;
+  // The running script's event cell becomes (x, y).
+  std::function<void(int x, int y)> SetRunningScriptCell;
+  // Selects the page of the event on cell (x, y) again.
+  std::function<void(int x, int y)> SelectEventPage;
+};
+
+extern EventMoveServices EventMoves;
+
+// Moves the content of event cell (x, y) to (x2, y2): pages, current page,
+// per-page lists and marks, re-evaluation mark and sprite link (timer marks
+// and step counter stay). Nothing when either cell lies outside the grid or
+// (x2, y2) already holds pages.
+void DeplaceEvenement(TEventGrid& grid, int x, int y, int x2, int y2);
+// On the current map.
+void DeplaceEvenement(int x, int y, int x2, int y2);
+
+}  // namespace qm
