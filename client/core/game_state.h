@@ -71,6 +71,9 @@ struct GameState {
   bool PlayerBlocked = false;  // blocked by the server
   bool Bloque = false;         // blocked by a script
   bool Grey = false;           // name tags drawn grey
+  // Set by the server's reputation message ("38"), cleared by every poll
+  // answer; scripts read it as %KillPlayer%.
+  bool KillPlayer = false;
   // The player's party changed: every name tag renders itself again; cleared
   // by the frame loop right after the sprite engine's move.
   bool GroupeChange = false;
