@@ -89,6 +89,11 @@ struct GameState {
   // SDL's each frame, so the controls can be driven by tests.
   std::array<std::uint8_t, kMaxKeyCode + 1> KeyState{};
   std::uint16_t ServerPort = 4468;  // 4469 in plain-data mode
+  // Where the player comes back after death (the death message sets them),
+  // and the script blocks that hold 127 while on; the respawn clears them.
+  std::string RespawnMapName;  // at most 50 characters
+  std::int16_t RespawnX = 0, RespawnY = 0;
+  std::int32_t BloqueAttaqueLocal = 0, BloqueMagieLocal = 0, BloqueDefenseLocal = 0, BloqueChevauchementLocal = 0;
 
   // client.ini
   ClientSettings Settings;
