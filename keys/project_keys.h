@@ -85,4 +85,10 @@ inline constexpr std::uint8_t UpdatePublicKey[32] = {
 };
 inline constexpr const char* UpdateSignatureSuffix = ".sig";
 
+// The client's exit codes besides 0 (a game that ended normally): a start-up
+// that ended early, the unusable hand-off file included, and a failure no
+// step handles, caught at the top.
+inline constexpr int ClientExitStartup = 1;
+inline constexpr int ClientExitUnhandled = 2;
+
 }  // namespace qm::keys
