@@ -62,12 +62,22 @@ bool BlitFrame(SDL_Surface* picture, const SDL_Rect& src, SDL_Surface* dest, lon
 // phases running 1, 2, 1, 0, 1, 2, ...
 void StepWalkFrame(int& animPhase, int& sensAnim, int& compteurAnim);
 
-// Brings a server item (a character sheet, a sound) into the client folder
-// before first use, without checksum. The program sets it to the file
-// updater; when empty the file updater runs over the game state's link,
-// and nothing happens without a link.
-extern std::function<void(const std::string& item)> CharacterFetchHook;
+// What the characters ask of the rest of the client. The program may set
+// them; tests set their own. An empty entry falls back to the real routine.
+struct CharacterServices {
+  // Brings a server item (a character sheet, a sound) into the client folder
+  // before first use, without checksum; default: the file updater over the
+  // game state's link (nothing without a link).
+  std::function<void(const std::string& item)> Fetch;
+  // Plays a sound once on a channel; default: PlaySound.
+  std::function<void(const std::string& name, int channel)> PlaySound;
+};
+extern CharacterServices CharacterHooks;
+
 void FetchCharacterFile(const std::string& item);
+// Plays a character's sound once on channel Random(4); nothing for the
+// empty name.
+void PlayCharacterSound(const std::string& name);
 
 // AppDir + the local name of a server item; empty when the name is refused.
 std::string CharacterFilePath(const std::string& item);

@@ -1,0 +1,41 @@
+#include "client/graphics/event_moves.h"
+
+#include <utility>
+
+#include "client/graphics/character_sprites.h"
+#include "client/world/world_state.h"
+
+namespace qm {
+
+EventMoveServices EventMoves;
+
+void DeplaceEvenement(TEventGrid& grid, int x, int y, int x2, int y2) {
+  TEventCell* from = grid.Find(x, y);
+  TEventCell* to = grid.Find(x2, y2);
+  if (!from || !to || from == to || to->HasPages()) return;
+
+  int sx = 0, sy = 0;
+  const bool running = EventMoves.RunningScriptCell && EventMoves.RunningScriptCell(sx, sy);
+  if (running && sx == x && sy == y && EventMoves.SetRunningScriptCell) EventMoves.SetRunningScriptCell(x2, y2);
+
+  // The timer marks and the step counter belong to the place, not the event.
+  to->Pages = std::exchange(from->Pages, {});
+  to->PageCourante = std::exchange(from->PageCourante, -1);
+  to->DejaLance = std::exchange(from->DejaLance, {});
+  to->Conditions = std::exchange(from->Conditions, {});
+  to->Commandes = std::exchange(from->Commandes, {});
+  to->AReevaluer = std::exchange(from->AReevaluer, 0);
+  to->Sprite = from->Sprite;
+  from->Sprite = nullptr;
+
+  if (auto* character = dynamic_cast<TMChar*>(to->Sprite.get())) {
+    character->EvX = x2;
+    character->EvY = y2;
+  }
+
+  if (!running && to->AReevaluer && EventMoves.SelectEventPage) EventMoves.SelectEventPage(x2, y2);
+}
+
+void DeplaceEvenement(int x, int y, int x2, int y2) { DeplaceEvenement(World.EventGrid, x, y, x2, y2); }
+
+}  // namespace qm
