@@ -1,0 +1,55 @@
+// The catalogue of server message codes, in the order they are compared. A
+// code whose handler is not in yet carries null and its messages are skipped
+// like those of an unknown code; adding a handler is putting its name here.
+#include <array>
+
+#include "client/core/dispatch_handlers.h"
+
+namespace qm {
+namespace {
+
+const std::array<MessageRoute, 37> kCatalogue{{
+    {"4", nullptr /* HandleMsg4 */},
+    {"disconnect", HandleDisconnect},
+    {"bloque", HandleBloque},
+    {"debloque", HandleDebloque},
+    {"reinitmap", HandleReinitMap},
+    {"goadmin", HandleGoAdmin},
+    {"38", HandleMsg38},
+    {"133", HandleMsg133},
+    {"63", nullptr /* HandleMsg63 */},
+    {"122", nullptr /* HandleMsg122 */},
+    {"res", nullptr /* HandleRes */},
+    {"41", nullptr /* HandleMsg41 */},
+    {"43", nullptr /* HandleMsg43 */},
+    {"12", nullptr /* HandleMsg12 */},
+    {"51", nullptr /* HandleMsg51 */},
+    {"8", nullptr /* HandleMsg8 */},
+    {"7", nullptr /* HandleMsg7 */},
+    {"1", nullptr /* HandleMsg1 */},
+    {"5", nullptr /* HandleMsg5 */},
+    {"52", nullptr /* HandleMsg52 */},
+    {"72", nullptr /* HandleMsg72 */},
+    {"32", nullptr /* HandleMsg32 */},
+    {"46", HandleMsg46},
+    {"95", HandleMsg95},
+    {"dp", nullptr /* HandleDp */},
+    {"9", nullptr /* HandleMsg9 */},
+    {"2", nullptr /* HandleMsg2 */},
+    {"13", nullptr /* HandleMsg13 */},
+    {"18", nullptr /* HandleMsg18 */},
+    {"76", nullptr /* HandleMsg76 */},
+    {"22", nullptr /* HandleMsg22 */},
+    {"121", nullptr /* HandleMsg121 */},
+    {"156", nullptr /* HandleMsg156 */},
+    {"102", nullptr /* HandleMsg102 */},
+    {"s", nullptr /* HandleS */},
+    {"si", nullptr /* HandleSi */},
+    {"3", nullptr /* HandleMsg3 */},
+}};
+
+}  // namespace
+
+std::span<const MessageRoute> MessageCatalogue() { return kCatalogue; }
+
+}  // namespace qm
