@@ -13,12 +13,13 @@
 #include "shared/crc32.h"
 #include "shared/item_names.h"
 #include "tests/client/link_test_support.h"
+#include "tests/server/map_scenarios.h"
 #include "tests/tools/map_fixtures.h"
 
 namespace qm {
 namespace {
 
-using test::LinkWorld;
+using test::MapWorld;
 using test::MapBreak;
 using test::MapModel;
 
@@ -56,18 +57,15 @@ class MapLoadTest : public test::LinkTest {
     ReadFondTable(dir / "SDL_Static.dll", g->Tables.MapList);
   }
 
-  std::shared_ptr<LinkWorld> Serve(const std::vector<MapModel>& models, bool plain) {
-    auto w = std::make_shared<LinkWorld>();
-    for (const auto& m : models) {
-      for (auto& [item, bytes] : test::MapServerFiles(m, plain)) w->Files[item] = bytes;
-      if (!m.Record.Musique.empty()) w->Files[m.Record.Musique] = "MThd music";
-    }
-    server.Run(test::ServeLink(w));
+  std::shared_ptr<MapWorld> Serve(const std::vector<MapModel>& models, bool plain) {
+    auto w = std::make_shared<MapWorld>();
+    for (const auto& m : models) test::AddMap(*w, m, plain);
+    server.Run(test::ServeMaps(w));
     Connect();
     return w;
   }
 
-  std::uint32_t ServerSum(const LinkWorld& w, const MapModel& m) {
+  std::uint32_t ServerSum(const MapWorld& w, const MapModel& m) {
     return Crc(w.Files.at(test::EvnItem(m))) + Crc(w.Files.at(test::Ev0Item(m))) +
            Crc(w.Files.at(test::MapItem(m))) + Crc(w.Files.at(test::BlkItem(m)));
   }
@@ -159,10 +157,10 @@ TEST_F(MapLoadTest, AChangedLocalFileIsFetchedAgainAlone) {
 TEST_F(MapLoadTest, AFileMissingOnTheServerFailsTheLoad) {
   const MapModel village = test::SmallMapModel("Village");
   UseMaps({village});
-  auto w = std::make_shared<LinkWorld>();
-  w->Files = test::MapServerFiles(village, false);
+  auto w = std::make_shared<MapWorld>();
+  test::AddMap(*w, village, false);
   w->Files.erase("Maps\\Village.map");
-  server.Run(test::ServeLink(w));
+  server.Run(test::ServeMaps(w));
   Connect();
 
   EXPECT_THROW(Readmap(*g, world, "Village"), MapFileError);
@@ -193,7 +191,7 @@ TEST_F(MapLoadTest, AFailedDownloadFailsTheLoadWithoutStoringTheSum) {
 TEST_F(MapLoadTest, UnknownMapSendsTheRepositionRequestAndQuits) {
   const MapModel village = test::SmallMapModel("Village");
   UseMaps({village});
-  Serve({village}, false);
+  auto w = Serve({village}, false);
   Readmap(*g, world, "Village");
   ASSERT_TRUE(world.EventGrid.Find(3, 1));
 
@@ -207,8 +205,9 @@ TEST_F(MapLoadTest, UnknownMapSendsTheRepositionRequestAndQuits) {
   EXPECT_TRUE(Logged("Repositionne le joueur"));
   EXPECT_TRUE(Logged("Readmap"));
   Finish();
-  const auto got = server.Received();
-  EXPECT_EQ(Starting(got, "203:"),
+  // The server checked the token against its own count.
+  EXPECT_EQ(w->Repositions, (std::vector<std::string>{"Bob,0,"}));
+  EXPECT_EQ(Starting(server.Received(), "203:"),
             (std::vector<std::string>{"203:Bob,0,-1," + std::to_string(token) + ",0,0,-1,-1"}));
 }
 

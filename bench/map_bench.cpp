@@ -1,0 +1,235 @@
+// The map view and the map load, each beside a baseline in the same run:
+// one DrawMap frame with 200 character sprites against one plain full-screen
+// blit at the same zoom (dummy video driver); loading a 200 x 200 map from
+// disk against reading its four files whole.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/core/game_state.h"
+#include "client/graphics/map_view.h"
+#include "client/world/map_files.h"
+#include "client/world/map_loading.h"
+#include "qm_keys.h"
+#include "shared/byte_order.h"
+#include "shared/file_key.h"
+
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+SDL_Surface* VideoScreen(int zoom) {
+  static bool ready = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    return SDL_Init(SDL_INIT_VIDEO) == 0;
+  }();
+  if (!ready) return nullptr;
+  return SDL_SetVideoMode(320 * zoom, 240 * zoom, 16, SDL_SWSURFACE);
+}
+
+// A display-format surface of w x h filled with stripes, colour key 0 with a
+// transparent corner, as pictures are after loading.
+Surface Picture(int w, int h, bool keyed) {
+  Surface raw(SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0));
+  for (int y = 0; y < h; y += 4) {
+    SDL_Rect r{0, static_cast<Sint16>(y), static_cast<Uint16>(w), 2};
+    SDL_FillRect(raw.get(), &r, static_cast<Uint32>(0x1111 + y * 31));
+  }
+  if (keyed) {
+    SDL_Rect corner{0, 0, static_cast<Uint16>(w / 3), static_cast<Uint16>(h / 3)};
+    SDL_FillRect(raw.get(), &corner, 0);
+    SDL_SetColorKey(raw.get(), qm::kSpriteKeyFlags, 0);
+  }
+  Surface s(SDL_DisplayFormat(raw.get()));
+  if (keyed) SDL_SetColorKey(s.get(), qm::kSpriteKeyFlags, 0);
+  return s;
+}
+
+// A character: the base sprite's Draw blits its frame.
+class Character : public qm::TSprite {
+ public:
+  Character(SDL_Surface* sheet, int w, int h) : TSprite("", w, h) {
+    ID = qm::kSpriteMonster;
+    Image = sheet;
+  }
+  void Release() override {
+    Image = nullptr;  // shared sheet, freed by the benchmark
+    TSprite::Release();
+  }
+};
+
+void BM_MapBaselineFullScreenBlit(benchmark::State& state) {
+  const int zoom = static_cast<int>(state.range(0));
+  SDL_Surface* screen = VideoScreen(zoom);
+  if (!screen) return state.SkipWithError("no video");
+  Surface picture = Picture(320 * zoom, 240 * zoom, false);
+  for (auto _ : state) {
+    SDL_BlitSurface(picture.get(), nullptr, screen, nullptr);
+    benchmark::DoNotOptimize(screen->pixels);
+  }
+}
+BENCHMARK(BM_MapBaselineFullScreenBlit)->DenseRange(1, 4);
+
+void BM_DrawMapWith200Characters(benchmark::State& state) {
+  const int zoom = static_cast<int>(state.range(0));
+  SDL_Surface* screen = VideoScreen(zoom);
+  if (!screen) return state.SkipWithError("no video");
+  Surface chipset = Picture(8 * 16 * zoom, 8 * 16 * zoom, true);
+  Surface sheet = Picture(24 * zoom, 32 * zoom, true);
+  qm::TTileGrid tiles(100, 100);
+  for (int x = 0; x < 100; ++x)
+    for (int y = 0; y < 100; ++y) tiles(x, y) = qm::TMapTile{x % 8 + 1, y % 8 + 1, (x * y) % 3 == 0 ? 3 : 0, 2};
+  {
+    qm::TSpriteEngine engine(screen);
+    for (int i = 0; i < 200; ++i) {
+      auto* c = new Character(sheet.get(), 24 * zoom, 32 * zoom);
+      c->X = (i * 37) % (300 * zoom);
+      c->Y = (i * 53) % (210 * zoom);
+      c->Z = i;
+      engine.AddSprite(c);
+    }
+    qm::MapFrame f;
+    f.Screen = screen;
+    f.Zoom = zoom;
+    f.CaseX = 101;
+    f.CaseY = 100;
+    f.DecalagePasX = 3;
+    f.Tiles = &tiles;
+    f.Chipset = chipset.get();
+    f.Sprites = &engine;
+    qm::MapViewState view;
+    for (auto _ : state) {
+      qm::DrawMap(view, f);
+      benchmark::DoNotOptimize(screen->pixels);
+    }
+  }
+}
+BENCHMARK(BM_DrawMapWith200Characters)->DenseRange(1, 4);
+
+// A 200 x 200 map in the client folder: 400 events of two pages with five
+// script lines each, the tile set as a BMP picture.
+struct BigMap {
+  std::string dir;
+  qm::GameState game;
+
+  explicit BigMap(bool plain) {
+    char tmpl[] = "/tmp/qm-map-bench-XXXXXX";
+    dir = std::string(mkdtemp(tmpl)) + "/";
+    const int w = 200, h = 200;
+    std::string map;
+    std::string evn;
+    std::vector<std::string> lines;
+    for (int x = 0; x < w; ++x) {
+      for (int y = 0; y < h; ++y) {
+        const std::int32_t v[4] = {x % 8 + 1, y % 8 + 1, (x + y) % 5 == 0 ? 2 : 0, 3};
+        if (plain) {
+          for (int j : {0, 2, 1, 3}) map += std::to_string(v[j]) + "\r\n";
+        } else {
+          char rec[16];
+          for (int j = 0; j < 4; ++j) qm::WriteLE32(rec + 4 * j, v[j]);
+          map.append(rec, 16);
+        }
+      }
+    }
+    for (int e = 0; e < 400; ++e) {
+      const int x = (e * 7) % w, y = (e * 13) % h;
+      for (int p = 0; p < 2; ++p) {
+        std::string rec(344, '\0');
+        const std::string name = "Evenement " + std::to_string(e);
+        const std::string stored = plain ? name : qm::EncodeEvnText(name, qm::keys::EvnTextMultiplier);
+        rec[0] = static_cast<char>(stored.size());
+        rec.replace(1, stored.size(), stored);
+        qm::WriteLE32(&rec[308], x);
+        qm::WriteLE32(&rec[312], y);
+        evn += rec;
+        lines.push_back("CD" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(p) + ",0=%Force% > 3");
+        for (int n = 1; n < 5; ++n)
+          lines.push_back("CM" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(p) + "," +
+                          std::to_string(n) + "=Message=Bonjour le monde");
+      }
+    }
+    std::string ev0;
+    for (const auto& l : lines) ev0 += l + "\r\n";
+    if (!plain) {
+      int k = 1;
+      for (char& c : ev0) {
+        c = static_cast<char>(static_cast<std::uint8_t>(c) ^ qm::keys::FileKey[k]);
+        if (++k == 255) k = 1;
+      }
+    }
+    Write("Maps\\Grand.map", map);
+    Write("Maps\\Grand.evn", evn);
+    Write("Maps\\Grand.ev0", ev0);
+    Write("Chipset\\grand.blk", std::string(2 * 8 * 8, '\x01'));
+    Surface tileset(SDL_CreateRGBSurface(SDL_SWSURFACE, 128, 128, 16, 0xF800, 0x07E0, 0x001F, 0));
+    SDL_SaveBMP(tileset.get(), (dir + "Chipset\\grand.bmp").c_str());
+
+    game.AppDir = dir;
+    game.PlainDataMode = plain;
+    qm::TCarte carte;
+    carte.Nom = "Grand";
+    carte.Chipset = "Chipset\\grand.bmp";
+    carte.Largeur = w;
+    carte.Hauteur = h;
+    game.Tables.MapList.push_back(carte);
+  }
+  ~BigMap() {
+    for (const char* f : {"Maps\\Grand.map", "Maps\\Grand.evn", "Maps\\Grand.ev0", "Chipset\\grand.blk",
+                          "Chipset\\grand.bmp"})
+      std::remove((dir + f).c_str());
+    rmdir(dir.c_str());
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir + name, std::ios::binary) << bytes;
+  }
+  std::vector<std::string> Paths() const {
+    return {dir + "Maps\\Grand.evn", dir + "Maps\\Grand.ev0", dir + "Maps\\Grand.map", dir + "Chipset\\grand.blk"};
+  }
+};
+
+void BM_MapBaselineReadFiles(benchmark::State& state) {
+  BigMap m(state.range(0) != 0);
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (const auto& p : m.Paths()) total += qm::ReadWholeFile(p).size();
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(BM_MapBaselineReadFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Readmap200x200(benchmark::State& state) {
+  BigMap m(state.range(0) != 0);
+  qm::WorldState world;
+  world.Services.Download = [](const std::string& names, bool) {
+    std::vector<qm::ItemStatus> st;
+    std::size_t pos = 0;
+    for (auto bar = names.find('|'); bar != std::string::npos; bar = names.find('|', pos)) {
+      st.push_back(qm::ItemStatus{names.substr(pos, bar - pos), {}, qm::ItemOutcome::Current});
+      pos = bar + 1;
+    }
+    if (st.empty()) st.push_back(qm::ItemStatus{names, {}, qm::ItemOutcome::Present});
+    return st;
+  };
+  world.Services.PlayMusic = [](const std::string&) {};
+  world.Services.RefreshEvents = [] {};
+  // The sum is right: the load computes the checksums and reads, no exchange.
+  m.game.Tables.MapList[0].SommeCrc = static_cast<std::int32_t>(qm::SommeCrc(m.Paths()));
+  for (auto _ : state) {
+    qm::Readmap(m.game, world, "Grand");
+    benchmark::DoNotOptimize(world.TileGrid.Cells().data());
+  }
+  qm::FreeMapPictures(world);
+}
+BENCHMARK(BM_Readmap200x200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
