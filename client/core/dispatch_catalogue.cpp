@@ -9,7 +9,7 @@ namespace qm {
 namespace {
 
 const std::array<MessageRoute, 37> kCatalogue{{
-    {"4", nullptr /* HandleMsg4 */},
+    {"4", HandleMsg4},
     {"disconnect", HandleDisconnect},
     {"bloque", HandleBloque},
     {"debloque", HandleDebloque},
@@ -17,20 +17,20 @@ const std::array<MessageRoute, 37> kCatalogue{{
     {"goadmin", HandleGoAdmin},
     {"38", HandleMsg38},
     {"133", HandleMsg133},
-    {"63", nullptr /* HandleMsg63 */},
-    {"122", nullptr /* HandleMsg122 */},
-    {"res", nullptr /* HandleRes */},
+    {"63", HandleMsg63},
+    {"122", HandleMsg122},
+    {"res", HandleRes},
     {"41", nullptr /* HandleMsg41 */},
     {"43", nullptr /* HandleMsg43 */},
     {"12", nullptr /* HandleMsg12 */},
     {"51", nullptr /* HandleMsg51 */},
-    {"8", nullptr /* HandleMsg8 */},
-    {"7", nullptr /* HandleMsg7 */},
-    {"1", nullptr /* HandleMsg1 */},
-    {"5", nullptr /* HandleMsg5 */},
+    {"8", HandleMsg8},
+    {"7", HandleMsg7},
+    {"1", HandleMsg1},
+    {"5", HandleMsg5},
     {"52", nullptr /* HandleMsg52 */},
-    {"72", nullptr /* HandleMsg72 */},
-    {"32", nullptr /* HandleMsg32 */},
+    {"72", HandleMsg72},
+    {"32", HandleMsg32},
     {"46", HandleMsg46},
     {"95", HandleMsg95},
     {"dp", nullptr /* HandleDp */},
@@ -45,7 +45,7 @@ const std::array<MessageRoute, 37> kCatalogue{{
     {"102", nullptr /* HandleMsg102 */},
     {"s", nullptr /* HandleS */},
     {"si", nullptr /* HandleSi */},
-    {"3", nullptr /* HandleMsg3 */},
+    {"3", HandleMsg3},
 }};
 
 }  // namespace
