@@ -30,8 +30,8 @@
 namespace qm::test {
 
 // Skin palette entries that hold the tag colours exactly, so rendered text
-// lands on them.
-inline constexpr std::uint8_t kTagBlack = 56, kTagRed = 57, kTagBlue = 58, kTagYellow = 59, kTagWhite = 60,
+// lands on them (red is the fixture palette's own entry 3).
+inline constexpr std::uint8_t kTagBlack = 56, kTagRed = 3, kTagBlue = 58, kTagYellow = 59, kTagWhite = 60,
                               kTagGrey = 61;
 
 // The player's skin: 24 x 32 frames, 6 columns, 4 rows; frame (c, r) is
@@ -66,7 +66,6 @@ class CharsTest : public ::testing::Test {
     WritePng(dir_ / "Chipset\\guerrier01.png", CharacterSheet(24, 32, 6, 4, kFallbackFirstIndex));
     IndexedPicture skin = SystemSkin();
     skin.palette[kTagBlack] = {0, 0, 0};
-    skin.palette[kTagRed] = {255, 0, 0};
     skin.palette[kTagBlue] = {0, 0, 255};
     skin.palette[kTagYellow] = {255, 255, 192};
     skin.palette[kTagWhite] = {240, 240, 240};
