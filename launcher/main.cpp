@@ -1,7 +1,7 @@
-// The launcher program. The forms land with the launcher's own work.
-#include <cstdio>
+// The launcher program: log in, options, updates, then the client.
+#include "launcher/ui/launcher_app.h"
 
-int main() {
-  std::fprintf(stderr, "launcher: not ready yet\n");
-  return 1;
+int main(int argc, char** argv) {
+  (void)argc;
+  return qm::launcher::ui::LauncherMain(qm::launcher::ui::OwnProgramPath(argv[0]));
 }

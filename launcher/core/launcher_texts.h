@@ -53,4 +53,33 @@ inline constexpr const char* kLvlMax = "Niveau Max : ";
 inline constexpr const char* kLvlUpPoint = "Point par lvl up : ";
 inline constexpr const char* kInfinite = "Infinie";
 
+// Captions of the main window.
+inline constexpr const char* kMainCaption = "Quellmark";
+inline constexpr const char* kLabelLogin = "Login";
+inline constexpr const char* kLabelPassword = "Password :";
+inline constexpr const char* kLabelFullScreen = "Fullscreen";
+inline constexpr const char* kLabelMusic = "Musique";
+inline constexpr const char* kLabelSound = "Son";
+inline constexpr const char* kLabelTransparence = "Transparence fen\xEAtre : ";
+inline constexpr const char* kLabelJoystick = "Joystick :";
+inline constexpr const char* kLabelResolution = "R\xE9solution :";
+inline constexpr const char* kButtonLaunch = "Lancer";
+inline constexpr const char* kButtonRedefineKeys = "R\xE9\x64\xE9\x66inir les touches";
+inline constexpr const char* kButtonDelete = "Supprimer le personnage";
+inline constexpr const char* kNoJoystick = "Pas de joystick";
+inline constexpr const char* kJoystickItem = "Joystick N\xB0";  // followed by 1..9
+inline constexpr const char* kZoomItemTexts[] = {"Automatique", "320*240", "640*480", "960*720", "1280*960"};
+inline constexpr const char* kToggleOn = "x";
+
+// Captions of the class window (the value labels' layout texts).
+inline constexpr const char* kClassCaption = "S\xE9lection classe de personnage";
+inline constexpr const char* kButtonChooseClass = "Choisir cette classe";
+inline constexpr const char* kClassLayoutLabels[] = {"Force Initial : ",       "Dexterite Initial : ",
+                                                     "Constitution Initial : ", "Magie Initial : ",
+                                                     "Niveau Max :",           "Point par lvl up :"};
+
+// A character the window cannot pass on.
+inline constexpr const char* kRefusedInput =
+    "Ce caract\xE8re ne peut pas \xEAtre utilis\xE9 : seuls les caract\xE8res latins sont accept\xE9s.";
+
 }  // namespace qm::launcher::text
