@@ -1,7 +1,4 @@
-// The client program. The start-up sequence lands with the frame loop.
-#include <cstdio>
+// The client program. It takes no arguments.
+#include "client/core/client_program.h"
 
-int main() {
-  std::fprintf(stderr, "client: not playable yet\n");
-  return 1;
-}
+int main(int, char** argv) { return qm::RunClient(argv[0]); }

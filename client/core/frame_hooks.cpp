@@ -1,0 +1,7 @@
+#include "client/core/frame_hooks.h"
+
+namespace qm {
+
+FrameHooks ProgramHooks;
+
+}  // namespace qm

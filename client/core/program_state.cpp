@@ -1,0 +1,7 @@
+#include "client/core/program_state.h"
+
+namespace qm {
+
+ProgramState Program;
+
+}  // namespace qm
