@@ -1,7 +1,5 @@
 #include "client/world/passability.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 
 #include "client/core/game_state.h"
@@ -63,9 +61,8 @@ WalkOrigin CurrentWalkOrigin() {
   o.CaseY = Game.Joueur.CaseY;
   o.DecalagePasX = World.DecalagePasX;
   o.DecalagePasY = World.DecalagePasY;
-  int count = 0;
-  const Uint8* keys = SDL_GetKeyState(&count);
-  const auto held = [&](int key) { return keys && key >= 0 && key < count && keys[key] != 0; };
+  const auto& keys = Game.KeyState;
+  const auto held = [&](int key) { return key >= 0 && key < static_cast<int>(keys.size()) && keys[static_cast<std::size_t>(key)] != 0; };
   o.Up = held(Game.Settings.KUP);
   o.Down = held(Game.Settings.KDOWN);
   o.Left = held(Game.Settings.KLEFT);

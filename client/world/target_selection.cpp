@@ -2,6 +2,12 @@
 
 #include <cstdlib>
 
+#include "client/core/data_tables.h"
+#include "client/core/game_state.h"
+#include "client/graphics/player_sprite.h"
+#include "client/world/passability.h"
+#include "client/world/world_state.h"
+
 namespace qm {
 namespace {
 
@@ -24,6 +30,24 @@ bool PassesFightFilter(const TargetScene& scene, const TargetCandidate& c) {
 }  // namespace
 
 DescribeCharacterFn DescribeCharacter;
+
+bool FightFilterApplies(int sortChoisi, int zoneType) {
+  if (sortChoisi < 0 || zoneType < 2) return false;
+  const TMagie* spell = SpellByNumber(Game.Tables, sortChoisi + 1);
+  return spell && spell->ModeCible == 1;
+}
+
+TargetScene CurrentTargetScene(bool fightFilter) {
+  TargetScene scene;
+  scene.CaseX = Game.Joueur.CaseX;
+  scene.CaseY = Game.Joueur.CaseY;
+  scene.PlayerSprite = Player.get();
+  scene.FightFilter = fightFilter;
+  scene.Groupe = Game.Groupe;
+  scene.Guilde = Game.Joueur.Guilde;
+  scene.LineWalkable = [](int tx, int ty) { return LineWalkable(tx, ty); };
+  return scene;
+}
 
 TSprite* SelectTarget(TSprite* current, int kind, int mode, bool ghost, bool lineCheck, const TSpriteList& sprites,
                       const TargetScene& scene) {

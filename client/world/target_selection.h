@@ -34,6 +34,15 @@ struct TargetScene {
   DescribeCharacterFn Describe;  // empty: DescribeCharacter
 };
 
+// The scene of the game state: the player's half-cell, sprite, party and
+// guild, the walk check of the current map. The fight filter is the caller's:
+// see FightFilterApplies.
+TargetScene CurrentTargetScene(bool fightFilter);
+// Whether the fight filter applies: a spell is being aimed (sortChoisi, the
+// spell's index, 0 or more), its ModeCible is 1, and the zone is a fight zone
+// (ZoneType 2 or more).
+bool FightFilterApplies(int sortChoisi, int zoneType);
+
 // Modes: 0 nearest, -1 previous in x, 1 next in x, -2 previous in y, 2 next in y.
 TSprite* SelectTarget(TSprite* current, int kind, int mode, bool ghost, bool lineCheck, const TSpriteList& sprites,
                       const TargetScene& scene);
