@@ -94,6 +94,13 @@ struct GameState {
   std::string RespawnMapName;  // at most 50 characters
   std::int16_t RespawnX = 0, RespawnY = 0;
   std::int32_t BloqueAttaqueLocal = 0, BloqueMagieLocal = 0, BloqueDefenseLocal = 0, BloqueChevauchementLocal = 0;
+  // Attack messages the controls sent since the last poll answer (at most
+  // two go out per answer; each answer resets the count).
+  std::int16_t AttacksSincePoll = 0;
+  // The spell being aimed (table index) and the inventory slot of the scroll
+  // being read (-1: a known spell); set by the quick keys and the windows.
+  std::int32_t SortChoisi = 0;
+  std::int32_t ParcheminEnCours = -1;
 
   // client.ini
   ClientSettings Settings;
