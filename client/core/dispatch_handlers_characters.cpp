@@ -8,6 +8,7 @@
 #include "client/core/dispatch_handlers.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/corpse_sprite.h"
+#include "client/graphics/damage_numbers.h"
 
 namespace qm {
 namespace {
@@ -245,8 +246,12 @@ void HandleMsg3(DispatchContext& ctx, MessageFields& f) {
       ctx.Engine->AddSprite(new TMDead(c->Nom, c->Chipset, c->FeuilleX, c->FeuilleY, c->W, c->H, c->PosX, c->PosY,
                                        c->PasX, c->PasY, c->Direction));
     }
-    // Floating numbers hold their owner by handle: they lose it when the
-    // engine releases the character.
+    if (ctx.Engine) {
+      for (TSprite* sprite : ctx.Engine->Sprites) {
+        if (sprite->ID != kSpriteNumber) continue;
+        if (auto* number = dynamic_cast<TDegat*>(sprite); number && number->Owner == c) number->Owner = nullptr;
+      }
+    }
     c->Kill();
   }
   ctx.State.CachePersonnages.Erase(name);

@@ -11,6 +11,7 @@
 #include "client/core/character_lookup.h"
 #include "client/core/dispatcher.h"
 #include "client/graphics/corpse_sprite.h"
+#include "client/graphics/damage_numbers.h"
 #include "tests/client/chars_test_fixture.h"
 
 namespace qm::test {
@@ -340,8 +341,12 @@ TEST_F(DispatchCharactersTest, ADepartureLeavesACorpseWithTheCharactersValues) {
   TMChar* rat = Monster("Rat\\3");
   rat->PasX = 3;
   rat->Direction = 1;
+  auto* hit = Add(new TDegat("12", rat, DegatWhite));
+  auto* other = Add(new TDegat("5", Add(NewMonster(11, 11)), DegatWhite));
   Run("3:Rat\\3|3:Rat\\3|3:Personne|");
   EXPECT_TRUE(rat->IsDead);
+  EXPECT_FALSE(hit->Owner);  // the number over it loses its owner
+  EXPECT_TRUE(other->Owner);
   const auto corpses = All<TMDead>();
   ASSERT_EQ(corpses.size(), 1u);  // not twice for a character already dead
   EXPECT_EQ(corpses[0]->Nom, "Rat\\3");
