@@ -163,6 +163,12 @@ MainForm::MainForm() : Fl_Double_Window(kWidth, kHeight) {
   CB_Son = Toggle(523, 392, 15, 13);
   end();
 
+  // Closing the window ends the launcher; Escape alone does not.
+  callback([](Fl_Widget* w, void*) {
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    w->hide();
+  });
+
   Label1->OnClick = [this] { SetToggle(CB_FullScreen, !CB_FullScreen->value()); };
   Label2->OnClick = [this] { SetToggle(CB_Musique, !CB_Musique->value()); };
   Label3->OnClick = [this] { SetToggle(CB_Son, !CB_Son->value()); };

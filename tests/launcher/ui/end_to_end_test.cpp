@@ -121,11 +121,21 @@ TEST(LauncherEndToEnd, LauncherUpdatesAndStartsTheClientWhichLogsIn) {
                  s.Send("Alice,prefix,|");
                }});
 
-  // The launcher, as the player starts it.
+  // The launcher, as the player starts it. In a sanitizer build the X font
+  // library's cache is not counted as a leak of the launcher.
+  WriteFile(dir.Path() + "lsan.supp", "leak:libfontconfig.so\n");
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::string(*e).rfind("LSAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+  }
+  env.push_back("LSAN_OPTIONS=suppressions=" + dir.Path() + "lsan.supp");
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
   std::string program = base + "launcher";
   char* argv[] = {program.data(), nullptr};
-  ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
   // A launcher left running by a failed expectation is ended with the test.
   struct Reaper {
     pid_t& pid;

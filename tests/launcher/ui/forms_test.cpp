@@ -159,6 +159,10 @@ TEST(LauncherForms, LabelClickTogglesItsBox) {
   EXPECT_EQ(form.CB_Musique->value(), 0);
   EXPECT_EQ(std::string(form.CB_Musique->label() ? form.CB_Musique->label() : ""), "");
 
+  // Escape does not close the launcher.
+  Key(form, FL_Escape);
+  EXPECT_TRUE(form.shown());
+
   const OptionControls back = view.Options();
   EXPECT_FALSE(back.FullScreen);
   EXPECT_FALSE(back.Music);
