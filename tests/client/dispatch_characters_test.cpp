@@ -25,8 +25,13 @@ class DispatchCharactersTest : public CharsTest {
     CharsTest::SetUp();
     ResetDispatch();
   }
+  // The game state is the process's own: nothing set here outlives the test.
   void TearDown() override {
     ResetDispatch();
+    Game.MsgPrefix.clear();
+    Game.Tables = DataTables{};
+    Game.RecvBuffer.clear();
+    Game.PlayerBlocked = Game.KillPlayer = false;
     CharsTest::TearDown();
   }
   void ResetDispatch() {
