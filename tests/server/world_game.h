@@ -1,0 +1,167 @@
+// The life of the demo world: the account and its character, the monsters
+// that roam and bite, the other player who walks a round and talks, and the
+// fights. Connections call in with what their peer asked; the server's clock
+// calls Tick. What a client must learn waits in its outbox until its next
+// poll. One lock guards it all, so any number of connections may call at once.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/server/world_config.h"
+#include "tests/server/world_maps.h"
+#include "tests/tools/table_fixtures.h"
+
+namespace qm::test {
+
+// Milliseconds between two ticks of the world.
+inline constexpr int kWorldTickMs = 250;
+
+// A whole number from 0 to below-1; injected so tests repeat.
+using WorldRandom = std::function<int(int below)>;
+
+// What the server needs of an object and of a spell (read from the tables).
+struct ObjectStats {
+  std::int16_t Type = 0, Dommages = 0, Defense = 0;
+  std::int32_t Vie = 0, Mag = 0;
+};
+struct SpellStats {
+  std::int16_t Genre = 0, ModeCible = 0;
+  std::int32_t CoutMana = 0;
+};
+
+// The objects and spells of `prefix`.obj and `prefix`.magc; empty lists when
+// the files are missing.
+std::vector<ObjectStats> LoadObjectStats(const WorldFiles& files, const std::string& prefix);
+std::vector<SpellStats> LoadSpellStats(const WorldFiles& files, const std::string& prefix);
+
+class World {
+ public:
+  World(WorldConfig config, std::vector<WorldMap> maps, std::vector<ObjectStats> objects,
+        std::vector<SpellStats> spells, WorldRandom random);
+
+  const WorldConfig& Config() const { return config_; }
+  const std::vector<WorldMap>& Maps() const { return maps_; }
+
+  // --- The launcher.
+  // The answer to "checkpassword:": the account, "||" and 1 when it has no
+  // character yet; "||0" for a refusal.
+  std::string CheckPassword(const std::string& login, const std::string& password);
+  // "delchar:" with the login as typed and the password (the text after
+  // the code, "login,password").
+  bool DeleteCharacter(const std::string& loginAndPassword);
+  // "chooseclasse:" (the text after the code, "login,index"): a new
+  // character of that class when the account has none.
+  bool ChooseClass(const std::string& loginAndIndex);
+  std::string ClassList() const { return config_.Classes; }
+
+  // --- The client.
+  struct Login {
+    int Session = 0;  // 0: refused
+    std::string Reply;
+  };
+  // "clientco:" (the text after the code). A refusal answers "0".
+  Login ClientLogin(const std::string& line);
+  void Logout(int session);
+  bool Online(int session) const;
+
+  PlayerInfoFixture PlayerInfo(int session) const;
+  ClassFixture ClassRecordOf(int classId) const;
+
+  // The answer to "66:" and "196:": what waited in the outbox, then where
+  // the monsters and the other players of the map stand. "OK" when nothing.
+  std::string Poll(int session);
+
+  void Step(int session, int x, int y, int direction);
+  void Attack(int session, int x, int y, int direction);
+  void Defend(int session, bool on);
+  void Say(int session, const std::string& text);
+  void Respawn(int session);
+  // A map change the client asks for (teleport or admin teleport): false
+  // when the map or the cell does not exist.
+  bool ChangeMap(int session, const std::string& map, int x, int y);
+  // "36:": the client lost the descriptions of these players.
+  void Describe(int session, const std::vector<std::string>& names);
+  void UseItem(int session, int slot);
+  // Spell number (from 1) on the player himself (empty target) or on a character.
+  void Cast(int session, int spellNumber, const std::string& target);
+  void TradeRequest(int session, const std::string& partner);
+
+  // One step of the world's clock.
+  void Tick();
+
+  // For tests: the monsters alive, by name and place.
+  struct CharacterView {
+    std::string Name;
+    int Map = 0, X = 0, Y = 0, Vie = 0;
+  };
+  std::vector<CharacterView> Monsters() const;
+  std::vector<CharacterView> OtherPlayers() const;
+  // Puts a monster at a place (tests).
+  void PlaceMonster(const std::string& name, int x, int y);
+
+ private:
+  struct Monster {
+    std::size_t Spawn = 0;
+    std::string Name;
+    int Map = 0, X = 0, Y = 0, Vie = 0;
+    bool Alive = false;
+    int RespawnTicks = 0, Cooldown = 0, Angry = 0, Wait = 0;
+  };
+  struct Bot {
+    std::size_t Config = 0;
+    int Map = 0, X = 0, Y = 0, Direction = 2;
+    std::size_t Next = 0;
+    int Pause = 0, SayTicks = 0;
+    std::size_t NextSaying = 0;
+    std::deque<std::pair<int, std::string>> Replies;  // ticks to wait, line
+  };
+  struct Session {
+    std::deque<std::string> Outbox;
+    std::set<std::string> Described;
+    bool Announced = false;
+    bool Defending = false;
+  };
+  struct Hero {
+    bool Exists = true;
+    bool Dead = false;
+    PlayerInfoFixture Info;
+  };
+
+  PlayerInfoFixture NewCharacter(int classIndex) const;
+  int HeroMap() const;
+  Session* Find(int session);
+  void Broadcast(int map, const std::string& message);
+  void Tell(const std::string& message);
+  bool MonsterStep(Monster& m, int dx, int dy, bool leash);
+  void MonsterTick(Monster& m);
+  void BotTick(Bot& b);
+  void Spawn(Monster& m);
+  void Hurt(Monster& m, int damage);
+  void Reward(const Monster& m);
+  void Bite(Monster& m);
+  std::string Describe(const Bot& b) const;
+  int Roll(int below);
+
+  mutable std::mutex mu_;
+  WorldConfig config_;
+  std::vector<WorldMap> maps_;
+  std::vector<ObjectStats> objects_;
+  std::vector<SpellStats> spells_;
+  WorldRandom random_;
+  Hero hero_;
+  std::map<int, Session> sessions_;
+  int nextSession_ = 1;
+  int nextMonsterNumber_ = 1;
+  std::vector<Monster> monsters_;
+  std::vector<Bot> bots_;
+};
+
+}  // namespace qm::test

@@ -1,0 +1,84 @@
+// The world server for local play and the smoke test.
+//   qm_world_server PORT WORLD_DIR [--host 127.0.0.1] [--quiet]
+// Serves the world folder written by qm_world_gen on a loopback address
+// only, until it is interrupted (SIGINT or SIGTERM).
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "shared/ini_file.h"
+#include "tests/server/world_config.h"
+#include "tests/server/world_files.h"
+#include "tests/server/world_game.h"
+#include "tests/server/world_maps.h"
+#include "tests/server/world_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+
+void Print(const std::string& line) {
+  const std::time_t now = std::time(nullptr);
+  char stamp[16];
+  std::strftime(stamp, sizeof stamp, "%H:%M:%S", std::localtime(&now));
+  std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s PORT WORLD_DIR [--host 127.0.0.1] [--quiet]\n", argv[0]);
+    return 2;
+  }
+  const auto port = qm::ParseDecimal(argv[1]);
+  if (!port || *port < 0 || *port > 65535) {
+    std::fprintf(stderr, "%s is not a port number\n", argv[1]);
+    return 2;
+  }
+  std::string worldDir = argv[2];
+  if (worldDir.empty() || worldDir.back() != '/') worldDir += '/';
+  std::string host = "127.0.0.1";
+  bool quiet = false;
+  for (int i = 3; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--host" && i + 1 < argc) {
+      host = argv[++i];
+    } else if (arg == "--quiet") {
+      quiet = true;
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", arg.c_str());
+      return 2;
+    }
+  }
+  try {
+    qm::test::WorldConfig config = qm::test::LoadWorldConfig(worldDir);
+    const qm::test::WorldFiles files(worldDir);
+    auto maps = qm::test::LoadWorldMaps(files, config.DataPrefix);
+    auto objects = qm::test::LoadObjectStats(files, config.DataPrefix);
+    auto spells = qm::test::LoadSpellStats(files, config.DataPrefix);
+    std::mt19937 gen(std::random_device{}());
+    qm::test::World world(std::move(config), std::move(maps), std::move(objects), std::move(spells),
+                          [&gen](int below) { return static_cast<int>(gen() % static_cast<unsigned>(below)); });
+    qm::test::WorldLog log;
+    if (!quiet) log = Print;
+    qm::test::WorldServer server(world, files, host, static_cast<std::uint16_t>(*port), log);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    server.Start();
+    Print("Quellmark world server on " + host + ":" + std::to_string(server.Port()) + ", world " + worldDir +
+          " (account " + world.Config().Account + ")");
+    while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Print("stopping");
+    server.Stop();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qm_world_server: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,306 @@
+// The demo world's life without a connection: the account, the character's
+// login and polls, fights with their hits, misses, deaths, loot and levels,
+// the monsters' bites, the player's death and respawn, the other player's
+// walk and talk, map changes, items and spells.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/world/world_support.h"
+
+namespace qm::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+class WorldGameTest : public ::testing::Test {
+ protected:
+  WorldGameTest() : random(std::make_shared<ScriptedRandom>()), world(MakeWorld(folder.Path(), random)) {}
+
+  int LogIn() {
+    const World::Login login = world->ClientLogin(DemoLoginLine());
+    EXPECT_NE(login.Session, 0);
+    return login.Session;
+  }
+  // The first wolf, alone right of the character (who stands at 30,24).
+  std::string WolfAt(int x, int y) {
+    const std::string name = world->Monsters().front().Name;
+    world->PlaceMonster(name, x, y);
+    return name;
+  }
+  int Health(int session) { return world->PlayerInfo(session).Vie; }
+  // One wolf and nobody else: only its moves and bites draw numbers.
+  void OneWolf() {
+    world = MakeWorld(folder.Path(), random, [](WorldConfig& c) {
+      c.Monsters.resize(1);
+      c.Players.clear();
+    });
+  }
+
+  DemoWorldFolder folder;
+  std::shared_ptr<ScriptedRandom> random;
+  std::unique_ptr<World> world;
+};
+
+TEST_F(WorldGameTest, AccountCheckDeletionAndClassChoice) {
+  EXPECT_EQ(world->CheckPassword("demo", "demo"), "demo||0");
+  EXPECT_EQ(world->CheckPassword("demo", "faux"), "||0");
+  EXPECT_EQ(world->CheckPassword("autre", "demo"), "||0");
+  EXPECT_THAT(world->ClassList(), StartsWith("Guerrier,"));
+
+  EXPECT_FALSE(world->DeleteCharacter("demo,faux"));
+  EXPECT_TRUE(world->DeleteCharacter("demo,demo"));
+  EXPECT_EQ(world->CheckPassword("demo", "demo"), "demo||1");
+  EXPECT_EQ(world->ClientLogin(DemoLoginLine()).Reply, "0");  // no character to play
+
+  EXPECT_FALSE(world->ChooseClass("demo,9"));
+  EXPECT_FALSE(world->ChooseClass("autre,1"));
+  EXPECT_TRUE(world->ChooseClass("demo,1"));
+  EXPECT_EQ(world->CheckPassword("demo", "demo"), "demo||0");
+  const int s = LogIn();
+  EXPECT_EQ(world->PlayerInfo(s).ClassId, 1);
+  EXPECT_EQ(world->ClassRecordOf(1).Nom, "Mage");
+  EXPECT_FALSE(world->DeleteCharacter("demo,demo"));  // not while it plays
+}
+
+TEST_F(WorldGameTest, LoginNamesTheCharacterAndRefusesASecondOne) {
+  const World::Login first = world->ClientLogin(DemoLoginLine());
+  EXPECT_EQ(first.Reply, "0,Quellmark,Aldric,Prairie");
+  EXPECT_EQ(world->ClientLogin(DemoLoginLine()).Reply, "0");
+  EXPECT_EQ(world->ClientLogin(std::string("demo,4") + keys::LoginIntegrity + ",faux").Reply, "0");
+  EXPECT_EQ(world->ClientLogin("demo,41234,demo").Reply, "0");  // another integrity value
+  world->Logout(first.Session);
+  EXPECT_NE(world->ClientLogin(DemoLoginLine()).Session, 0);
+
+  const PlayerInfoFixture p = world->PlayerInfo(first.Session);
+  EXPECT_EQ(p.MapName, "Prairie");
+  EXPECT_EQ(p.CaseX, demo::kStartX);
+  EXPECT_EQ(p.CaseY, demo::kStartY);
+  EXPECT_EQ(p.Skin, demo::kHeroSkin);
+  EXPECT_EQ(p.Vie, p.VieMax);
+}
+
+TEST_F(WorldGameTest, PollsAnnounceOnceDescribeTheOtherPlayerOnceAndPlaceEveryone) {
+  const int s = LogIn();
+  const std::string first = world->Poll(s);
+  EXPECT_THAT(first, StartsWith("si:ANNONCE : "));
+  EXPECT_THAT(first, HasSubstr("8:Loup\\1,"));
+  EXPECT_THAT(first, HasSubstr("8:Loup\\2,"));
+  EXPECT_THAT(first, HasSubstr("63:Mireille,6,20,2,Chipset\\mireille.png,30,"));
+  EXPECT_THAT(first, HasSubstr("4:Mireille,6,20,2,50,30|"));
+  EXPECT_THAT(first, Not(HasSubstr("Araignee")));
+
+  const std::string second = world->Poll(s);
+  EXPECT_THAT(second, Not(HasSubstr("si:")));
+  EXPECT_THAT(second, Not(HasSubstr("63:")));
+  EXPECT_THAT(second, HasSubstr("4:Mireille,"));
+
+  world->Describe(s, {"Mireille"});
+  EXPECT_THAT(world->Poll(s), HasSubstr("63:Mireille,"));
+
+  ASSERT_TRUE(world->ChangeMap(s, "Foret", 4, 18));
+  const std::string forest = world->Poll(s);
+  EXPECT_THAT(forest, HasSubstr("8:Araignee\\"));
+  EXPECT_THAT(forest, Not(HasSubstr("Mireille")));
+  EXPECT_THAT(forest, Not(HasSubstr("Loup")));
+}
+
+TEST_F(WorldGameTest, MapChangesOnlyToKnownMapsAndCells) {
+  const int s = LogIn();
+  EXPECT_FALSE(world->ChangeMap(s, "Nulle part", 2, 2));
+  EXPECT_FALSE(world->ChangeMap(s, "Grotte", 40, 2));  // the cave is 16 cells wide
+  EXPECT_FALSE(world->ChangeMap(s, "Grotte", -2, 2));
+  EXPECT_TRUE(world->ChangeMap(s, "Grotte", 6, 18));
+  EXPECT_EQ(world->PlayerInfo(s).MapName, "Grotte");
+  EXPECT_EQ(world->PlayerInfo(s).CaseX, 6);
+}
+
+TEST_F(WorldGameTest, StrikesHitOrMissTheMonsterInFrontOnly) {
+  const int s = LogIn();
+  world->Poll(s);
+  const std::string wolf = WolfAt(32, 24);
+
+  world->Attack(s, 30, 24, 3);  // facing away
+  EXPECT_THAT(world->Poll(s), Not(HasSubstr("2:" + wolf)));
+
+  random->next = {5};  // below 20: a miss
+  world->Attack(s, 30, 24, 1);
+  EXPECT_THAT(world->Poll(s), StartsWith("2:" + wolf + ",-1|"));
+
+  // Damage: 2 + 3 (rolled) + 3 (the sword) + 12 / 5 (Force).
+  random->next = {50, 3};
+  world->Attack(s, 30, 24, 1);
+  EXPECT_THAT(world->Poll(s), StartsWith("2:" + wolf + ",10|"));
+  EXPECT_EQ(world->Monsters().front().Vie, 4);
+}
+
+TEST_F(WorldGameTest, AKillBringsGoldExperienceLootAndALevel) {
+  OneWolf();
+  const int s = LogIn();
+  world->Poll(s);
+  const PlayerInfoFixture before = world->PlayerInfo(s);
+  std::string wolf = WolfAt(32, 24);
+  // Hit for 7, then for 10 (dead); gold 3 + 4; loot (roll 10 < 50), the second
+  // of the wolf's objects (4), into the first free slot (4).
+  random->next = {50, 0, 50, 3, 4, 10, 1};
+  world->Attack(s, 30, 24, 1);
+  world->Attack(s, 30, 24, 1);
+  const std::string answer = world->Poll(s);
+  EXPECT_THAT(answer, HasSubstr("2:" + wolf + ",7|2:" + wolf + ",10|3:" + wolf + "|52:32,0,20,60,1,0,4,4|"));
+  EXPECT_THAT(answer, Not(HasSubstr("8:" + wolf + ",")));
+  EXPECT_EQ(world->PlayerInfo(s).Inventaire[4], 4);
+  EXPECT_EQ(world->PlayerInfo(s).Gold, before.Gold + 7);
+
+  // Two more kills: the third reaches 60 experience, level 2, healed.
+  for (int kill = 0; kill < 2; ++kill) {
+    random->next.clear();
+    for (int t = 0; t < 40 && world->Monsters().empty(); ++t) world->Tick();  // it comes back
+    ASSERT_FALSE(world->Monsters().empty());
+    wolf = WolfAt(32, 24);
+    random->next = {50, 3, 50, 3, 0, 90};  // no loot
+    world->Attack(s, 30, 24, 1);
+    world->Attack(s, 30, 24, 1);
+  }
+  const std::string levelled = world->Poll(s);
+  EXPECT_THAT(levelled, HasSubstr(",60,180,2,3,-1,0|"));
+  const PlayerInfoFixture after = world->PlayerInfo(s);
+  EXPECT_EQ(after.Lvl, 2);
+  EXPECT_EQ(after.VieMax, before.VieMax + 6);
+  EXPECT_EQ(after.Vie, after.VieMax);
+  EXPECT_THAT(levelled, HasSubstr("12:Aldric,6|"));
+}
+
+TEST_F(WorldGameTest, DeadMonstersComeBackUnderANewName) {
+  const int s = LogIn();
+  const std::string wolf = WolfAt(32, 24);
+  random->next = {50, 3, 50, 3, 0, 90};
+  world->Attack(s, 30, 24, 1);
+  world->Attack(s, 30, 24, 1);
+  ASSERT_EQ(world->Monsters().size(), 4u);  // a wolf less
+  world->Logout(s);  // nobody near: the world only waits
+  for (int t = 0; t < 40; ++t) world->Tick();
+  const auto monsters = world->Monsters();
+  ASSERT_EQ(monsters.size(), 5u);
+  for (const auto& m : monsters) EXPECT_NE(m.Name, wolf);
+}
+
+TEST_F(WorldGameTest, MonstersBiteTheCharacterUntilItDiesThenItRespawns) {
+  OneWolf();
+  const int s = LogIn();
+  world->Poll(s);
+  const std::string wolf = WolfAt(31, 25);
+  random->next = {50, 3};  // not a miss; a bite of 4
+  world->Tick();
+  const std::string bitten = world->Poll(s);
+  EXPECT_THAT(bitten, StartsWith("8:" + wolf + ",31,25|7:|dp:4|"));
+  const int full = world->PlayerInfo(s).VieMax;
+  EXPECT_EQ(Health(s), full - 4);
+
+  // Defending makes misses likelier and halves the bite.
+  random->next = {80, 3};
+  world->Defend(s, true);
+  for (int t = 0; t < 6; ++t) world->Tick();
+  EXPECT_THAT(world->Poll(s), HasSubstr("7:|dp:2|"));
+  world->Defend(s, false);
+
+  for (int i = 0; i < 200; ++i) random->next.push_back(i % 2 ? 3 : 50);
+  std::string all;
+  for (int t = 0; t < 200 && Health(s) > 0; ++t) {
+    world->Tick();
+    all += world->Poll(s);
+  }
+  ASSERT_LE(Health(s), 0);
+  EXPECT_THAT(all, HasSubstr("|9:Prairie,30,24,0,23,0|"));  // 25 gold less a tenth
+
+  // Dead: no more bites, strikes and steps do nothing.
+  world->Poll(s);
+  for (int t = 0; t < 12; ++t) world->Tick();
+  EXPECT_THAT(world->Poll(s), Not(HasSubstr("dp:")));
+  world->Step(s, 20, 20, 1);
+  EXPECT_NE(world->PlayerInfo(s).CaseX, 20);
+
+  world->Respawn(s);
+  const PlayerInfoFixture p = world->PlayerInfo(s);
+  EXPECT_EQ(p.Vie, p.VieMax);
+  EXPECT_EQ(p.MapName, "Prairie");
+  EXPECT_EQ(p.CaseX, 30);
+  EXPECT_EQ(p.CaseY, 24);
+}
+
+TEST_F(WorldGameTest, MonstersRoamInsideTheirAreaOnFreeCells) {
+  const int s = LogIn();
+  world->ChangeMap(s, "Grotte", 6, 18);  // out of the wolves' way
+  *random = ScriptedRandom{};
+  for (int i = 0; i < 4000; ++i) random->next.push_back((i * 7919) % 1000);
+  for (int t = 0; t < 300; ++t) {
+    world->Tick();
+    for (const auto& m : world->Monsters()) {
+      if (m.Name.rfind("Loup", 0) != 0) continue;
+      ASSERT_TRUE(world->Maps()[0].HalfCellFree(m.X, m.Y)) << m.Name << " at " << m.X << "," << m.Y;
+      ASSERT_GE(m.X, 40);
+      ASSERT_LE(m.X, 54);
+      ASSERT_GE(m.Y, 26);
+      ASSERT_LE(m.Y, 36);
+    }
+  }
+}
+
+TEST_F(WorldGameTest, TheOtherPlayerWalksItsRoundAndAnswersAGreeting) {
+  const int s = LogIn();
+  world->Poll(s);
+  for (int t = 0; t < 10; ++t) world->Tick();
+  const auto bot = world->OtherPlayers().front();
+  EXPECT_EQ(bot.Name, "Mireille");
+  EXPECT_GT(bot.X, 6);
+  EXPECT_EQ(bot.Y, 20);  // along the path
+
+  world->Say(s, "Bonjour Mireille");
+  std::string heard;
+  for (int t = 0; t < 5; ++t) {
+    world->Tick();
+    heard += world->Poll(s);
+  }
+  EXPECT_THAT(heard, HasSubstr("s:Mireille,Bonjour Aldric !|"));
+
+  world->TradeRequest(s, "Mireille");
+  for (int t = 0; t < 3; ++t) {
+    world->Tick();
+    heard += world->Poll(s);
+  }
+  EXPECT_THAT(heard, HasSubstr("s:Mireille,Je n'ai rien"));
+}
+
+TEST_F(WorldGameTest, PotionsHealAndSpellsHealOrStrike) {
+  OneWolf();
+  const int s = LogIn();
+  world->Poll(s);
+  const std::string wolf = WolfAt(31, 25);
+  for (int i = 0; i < 10; ++i) random->next.push_back(i % 2 ? 3 : 50);
+  for (int t = 0; t < 12; ++t) world->Tick();  // two bites of 4
+  const int hurt = Health(s);
+  ASSERT_EQ(hurt, world->PlayerInfo(s).VieMax - 8);
+  world->PlaceMonster(wolf, 50, 36);  // away again
+  world->Poll(s);
+
+  world->UseItem(s, 0);  // a potion: 20, up to the maximum
+  EXPECT_EQ(Health(s), world->PlayerInfo(s).VieMax);
+  EXPECT_EQ(world->PlayerInfo(s).Inventaire[0], 0);
+  world->UseItem(s, 0);  // an empty slot: nothing
+  world->UseItem(s, 3);  // a shield is not drunk
+  EXPECT_EQ(world->PlayerInfo(s).Inventaire[3], 3);
+
+  const int mana = world->PlayerInfo(s).CurrentMag;
+  world->Cast(s, 1, "");
+  EXPECT_THAT(world->Poll(s), StartsWith("41:Aldric,Aldric,0|12:Aldric,0|"));
+  EXPECT_EQ(world->PlayerInfo(s).CurrentMag, mana - 5);
+
+  random->next = {2};
+  world->Cast(s, 2, wolf);
+  EXPECT_THAT(world->Poll(s), StartsWith("41:Aldric," + wolf + ",1|2:" + wolf + ",8|"));
+  world->Cast(s, 7, wolf);  // no such spell
+  EXPECT_EQ(world->PlayerInfo(s).CurrentMag, mana - 9);
+}
+
+}  // namespace
+}  // namespace qm::test
