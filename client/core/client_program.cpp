@@ -23,12 +23,13 @@ int Unhandled(const std::string& what) {
 
 }  // namespace
 
-int RunClient(const char* argv0) {
+int RunClient(const char* argv0) { return RunClientAt(ProgramFilePath(argv0)); }
+
+int RunClientAt(const std::string& programPath) {
   // A connection the server closed must give an error, not a SIGPIPE that
   // would end the program before anything is written back.
   std::signal(SIGPIPE, SIG_IGN);
 
-  const std::string programPath = ProgramFilePath(argv0);
   try {
     StartLog(programPath);
   } catch (const std::exception&) {

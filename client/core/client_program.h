@@ -2,6 +2,8 @@
 // and FermeClient, with every failure that no step handles caught here.
 #pragma once
 
+#include <string>
+
 namespace qm {
 
 // Runs the client and returns its exit code: 0 after a game that ended
@@ -10,5 +12,8 @@ namespace qm {
 // failure no step handles, which is logged, followed by the shutdown steps
 // that can still run (the quick slots written back, the connection closed).
 int RunClient(const char* argv0);
+// The same for a program file given by its path (the client folder is its
+// folder).
+int RunClientAt(const std::string& programPath);
 
 }  // namespace qm

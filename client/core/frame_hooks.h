@@ -2,8 +2,8 @@
 // change and the shutdown call: the script vocabularies, the event engine,
 // the player controls and joystick, the chat line, the in-game menu and the
 // message-log window, the status display and the weather. Each does nothing
-// until its part sets it at start-up (or a test sets its own), so the
-// program runs with whatever parts are in.
+// until its part sets it at start-up (or a test sets its own), so the program
+// runs with whatever parts are in; the weather's start with the real routines.
 #pragma once
 
 #include <SDL.h>
@@ -14,6 +14,12 @@
 namespace qm {
 
 class TSprite;
+
+// The weather routines the hooks start with.
+void DefaultLoadWeatherImages();
+void DefaultFreeWeatherImages();
+void DefaultAddRainDrop();
+void DefaultAddSnowFlakes();
 
 struct FrameHooks {
   // Script vocabularies: filled at start-up (the trigger kinds and their
@@ -62,13 +68,13 @@ struct FrameHooks {
   std::function<TSprite*()> NewFioleMana = []() -> TSprite* { return nullptr; };
   std::function<TSprite*()> NewChatSprite = []() -> TSprite* { return nullptr; };
 
-  // Weather: its pictures loaded at start-up and freed at shutdown, one new
-  // rain drop per frame on rainy maps, three snow flakes per poll answer on
-  // snowy maps.
-  std::function<void()> LoadWeatherImages = [] {};
-  std::function<void()> FreeWeatherImages = [] {};
-  std::function<void()> AddRainDrop = [] {};
-  std::function<void()> AddSnowFlakes = [] {};
+  // Weather (the real routines by default): its pictures loaded at start-up
+  // and freed at shutdown, one new rain drop per frame on rainy maps, three
+  // snow flakes per poll answer on snowy maps.
+  std::function<void()> LoadWeatherImages = DefaultLoadWeatherImages;
+  std::function<void()> FreeWeatherImages = DefaultFreeWeatherImages;
+  std::function<void()> AddRainDrop = DefaultAddRainDrop;
+  std::function<void()> AddSnowFlakes = DefaultAddSnowFlakes;
 
   // The work lists of later parts (the chat history, ...), created at
   // start-up and freed at shutdown.

@@ -43,8 +43,13 @@ ClientProcess::ClientProcess(const std::string& binary, const std::string& clien
     for (const auto& [k, v] : env) replaced = replaced || name == k;
     if (!replaced) vars.push_back(entry);
   }
-  vars.push_back("SDL_VIDEODRIVER=dummy");
-  vars.push_back("SDL_AUDIODRIVER=dummy");
+  auto overridden = [&env](const std::string& name) {
+    for (const auto& [k, v] : env)
+      if (k == name) return true;
+    return false;
+  };
+  if (!overridden("SDL_VIDEODRIVER")) vars.push_back("SDL_VIDEODRIVER=dummy");
+  if (!overridden("SDL_AUDIODRIVER")) vars.push_back("SDL_AUDIODRIVER=dummy");
   for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
   std::vector<char*> envp;
   for (auto& v : vars) envp.push_back(v.data());

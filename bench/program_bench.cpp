@@ -1,0 +1,176 @@
+// The client program's two figures, each beside a baseline of the same run:
+// - the start-up to the first frame with every file already current, beside
+//   starting the same libraries, opening the same window and font and one
+//   connection to the same server;
+// - one frame of the loop with 100 other players on screen, beside the same
+//   frame with none.
+#include <SDL.h>
+#include <SDL_net.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "client/core/dispatcher.h"
+#include "client/core/frame_hooks.h"
+#include "client/core/frame_loop.h"
+#include "client/core/game_state.h"
+#include "client/core/program_state.h"
+#include "client/core/shutdown.h"
+#include "client/core/startup.h"
+#include "client/graphics/character_sprites.h"
+#include "client/graphics/fades.h"
+#include "client/graphics/frame_pacing.h"
+#include "client/graphics/map_view.h"
+#include "client/graphics/player_sprite.h"
+#include "client/graphics/sprite_engine.h"
+#include "client/world/world_state.h"
+#include "shared/handoff_file.h"
+#include "shared/logger.h"
+#include "shared/transport.h"
+#include "tests/server/program_scenarios.h"
+#include "tests/tools/picture_fixtures.h"
+#include "tests/tools/temp_dir.h"
+
+namespace {
+
+using namespace qm;
+
+// Waits cost nothing: the frame benchmark measures the frame's work.
+class NoWaitClock final : public Clock {
+ public:
+  std::uint32_t Ticks() override { return now_ += 1; }
+  void Delay(std::uint32_t ms) override { now_ += ms; }
+  int Random(int range) override { return range <= 0 ? 0 : std::uniform_int_distribution<int>(0, range - 1)(rng_); }
+
+ private:
+  std::uint32_t now_ = 0;
+  std::mt19937 rng_{3};
+};
+
+void ResetClientGlobals() {
+  Game = GameState{};
+  World = WorldState{};
+  Program = ProgramState{};
+  View = MapViewState{};
+  Pacing = FramePacing{};
+  ProgramHooks = FrameHooks{};
+  Dispatcher = DispatcherState{};
+  Player = nullptr;
+  Doublure = nullptr;
+  ArtworkList.clear();
+}
+
+// One served world and a client folder holding every file already current.
+struct Setting {
+  Setting() : world(test::StandardProgramWorld()) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    test::ClientFolderOptions o;
+    o.HandOff = false;
+    o.CurrentFiles = true;
+    test::PrepareClientFolder(dir.Path(), *world, o);
+    server.Serve(test::ServeProgram(world));
+    setenv("QM_SERVER_PORT", std::to_string(server.Port()).c_str(), 1);
+    char buf[4096];
+    if (getcwd(buf, sizeof buf)) cwd = buf;
+  }
+  ~Setting() {
+    server.Stop();
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) std::abort();
+  }
+  void HandOff() {
+    const HandOffRecords records{"compte", "secret", LauncherModeMarker(), "800", "600"};
+    WriteHandOffFile(dir / kHandOffFileName, records);
+  }
+  bool Start() {
+    ResetClientGlobals();
+    HandOff();
+    StartLog(dir / "client");
+    int code = 0;
+    return Startup(dir / "client", code);
+  }
+  void Stop() {
+    FermeClient();
+    StopLog();
+    ResetClientGlobals();
+  }
+
+  test::TempDir dir;
+  std::shared_ptr<test::ProgramWorld> world;
+  test::TestServer server;
+  std::string cwd;
+};
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  Setting s;
+  for (auto _ : state) {
+    if (!s.Start()) {
+      state.SkipWithError("the start-up failed");
+      break;
+    }
+    RunFrame();
+    state.PauseTiming();
+    s.Stop();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same libraries, window, font and one connection to the
+// same server, opened and closed.
+void BM_LibrariesWindowAndConnection(benchmark::State& state) {
+  Setting s;
+  for (auto _ : state) {
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_Surface* screen = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF | SDL_HWPALETTE);
+    TTF_Init();
+    TTF_Font* font = TTF_OpenFont((s.dir / "arial.ttf").c_str(), 10);
+    SDLNet_Init();
+    {
+      auto link = ConnectSdlNet("127.0.0.1", s.server.Port());
+      link->Close();
+    }
+    benchmark::DoNotOptimize(screen);
+    SDLNet_Quit();
+    if (font) TTF_CloseFont(font);
+    TTF_Quit();
+    SDL_Quit();
+  }
+}
+BENCHMARK(BM_LibrariesWindowAndConnection)->Unit(benchmark::kMillisecond);
+
+// One frame of the loop after the start-up, with `others` players standing
+// around the player and no poll due (the server's time is not the frame's).
+void FrameWithOthers(benchmark::State& state, int others) {
+  Setting s;
+  if (!s.Start()) {
+    state.SkipWithError("the start-up failed");
+    return;
+  }
+  NoWaitClock clock;
+  Game.Clk = &clock;
+  for (int i = 0; i < others; ++i) {
+    const int x = 2 + (i % 10) * 3, y = 2 + (i / 10) * 3;
+    auto* c = new TMChar("Joueur" + std::to_string(i), "", "", "Chipset\\guerrier01.png", "", "", "", 0, 0, 24, 32,
+                         x, y, 0, 0, 2, 0, 0, 30, kSpriteOtherPlayer, kPathNothing, 2, false);
+    SpriteEngine->AddSprite(c);
+  }
+  for (auto _ : state) {
+    Game.Poll.PollCounter = 0;
+    RunFrame();
+  }
+  state.counters["sprites"] = SpriteEngine ? SpriteEngine->Sprites.Count() : 0;
+  s.Stop();
+}
+
+void BM_FrameWith100Others(benchmark::State& state) { FrameWithOthers(state, 100); }
+void BM_FrameAlone(benchmark::State& state) { FrameWithOthers(state, 0); }
+BENCHMARK(BM_FrameAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWith100Others)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
