@@ -56,8 +56,6 @@ TEST_F(DispatchWorldTest, AnswersAndTheStateTheyLeave) {
       {"95:501,7|95:-1,7|bloque:|",
        [](const GameState& s) { return s.PlayerBlocked && s.Joueur.Variable[500] == 0 && s.Joueur.Variable[0] == 0; },
        {}},
-      // Codes whose handlers are not in yet are skipped like unknown ones.
-      {"41:Bob,Rat,3|bloque:|", [](const GameState& s) { return s.PlayerBlocked; }, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -67,6 +65,21 @@ TEST_F(DispatchWorldTest, AnswersAndTheStateTheyLeave) {
     EXPECT_EQ(calls, c.calls);
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(g->RecvBuffer.empty());
+    TearDown();
+  }
+  SetUp();
+}
+
+// While a code's handler is not in yet, its messages are skipped like those
+// of an unknown code, whatever their fields.
+TEST_F(DispatchWorldTest, CodesWithoutTheirHandlerYetAreSkipped) {
+  for (const MessageRoute& route : MessageCatalogue()) {
+    if (route.Handler) continue;
+    SCOPED_TRACE(std::string(route.Code));
+    SetUp();
+    Run(std::string(route.Code) + ":x,y|bloque:|");
+    EXPECT_TRUE(g->PlayerBlocked);
+    EXPECT_TRUE(sent.empty());
     TearDown();
   }
   SetUp();
