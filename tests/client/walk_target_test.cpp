@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "client/core/game_state.h"
 #include "client/world/target_selection.h"
 
 namespace qm {
@@ -146,6 +147,24 @@ TEST_F(TargetTest, FightFilterSparesThePartyThenTheGuild) {
   EXPECT_EQ(Pick(nullptr, 2, 0), "none");
   scene.Guilde = "loups";
   EXPECT_EQ(Pick(nullptr, 2, 0), "friend");
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(FightFilter, AppliesToAimedSpellsOfModeOneInFightZones) {
+  const auto saved = Game.Tables.MagicList;
+  Game.Tables.MagicList.assign(2, TMagie{});
+  Game.Tables.MagicList[1].ModeCible = 1;
+  struct Case {
+    int sortChoisi, zone;
+    bool applies;
+  } cases[] = {{1, 2, true}, {1, 5, true}, {1, 1, false}, {0, 2, false}, {-1, 2, false}, {2, 2, false}, {99, 3, false}};
+  for (const auto& c : cases) EXPECT_EQ(FightFilterApplies(c.sortChoisi, c.zone), c.applies) << c.sortChoisi << "," << c.zone;
+  Game.Tables.MagicList = saved;
 }
 
 }  // namespace
