@@ -21,6 +21,7 @@ void MeasureText(TTF_Font* font, const std::string& text, int& w, int& h) {
 
 TDegat::TDegat(const std::string& text, TSprite* owner, SDL_Color colour) : TSprite("", 0, 0) {
   Owner = owner;
+  Texte = text;
   int w = 0, h = 0;
   MeasureText(Game.Font, text, w, h);
   LargeurTexte = w;

@@ -33,6 +33,7 @@ class TDegat : public TSprite {
   void Draw() override;
 
   SpriteRef<TSprite> Owner;
+  std::string Texte;  // the words shown
   std::int32_t Age = 0;
   std::int32_t Montee = 0;  // rise, screen pixels
   std::int32_t LargeurTexte = 0, HauteurTexte = 0;
