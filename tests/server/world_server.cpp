@@ -99,6 +99,11 @@ void WorldServer::ServeOne(int fd, int number) {
   }
 }
 
+std::size_t WorldServer::OpenConnections() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return openFds_.size();
+}
+
 void WorldServer::JoinEnded() {
   for (auto it = connections_.begin(); it != connections_.end();) {
     if (*it->Done) {

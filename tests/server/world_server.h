@@ -33,6 +33,8 @@ class WorldServer {
   void Start(int tickMs = kWorldTickMs);
   // Closes every connection and ends the threads.
   void Stop();
+  // Connections open now (the launcher's and the client's while they run).
+  std::size_t OpenConnections();
 
  private:
   void AcceptLoop();

@@ -1,7 +1,11 @@
 // The world server for local play and the smoke test.
-//   qm_world_server PORT WORLD_DIR [--host 127.0.0.1] [--quiet]
+//   qm_world_server PORT WORLD_DIR [--host 127.0.0.1] [--linger SECONDS] [--quiet]
 // Serves the world folder written by qm_world_gen on a loopback address
-// only, until it is interrupted (SIGINT or SIGTERM).
+// only, until it is interrupted (SIGINT or SIGTERM). After SIGUSR1 it also
+// ends by itself once no connection has been open for the linger time (10 s
+// by default): the run script sends it when the launcher has ended, and the
+// client it started connects within that time and keeps the server alive.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -20,7 +24,9 @@
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
+volatile std::sig_atomic_t gEndWhenIdle = 0;
 void OnSignal(int) { gStop = 1; }
+void OnIdleSignal(int) { gEndWhenIdle = 1; }
 
 void Print(const std::string& line) {
   const std::time_t now = std::time(nullptr);
@@ -33,7 +39,7 @@ void Print(const std::string& line) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s PORT WORLD_DIR [--host 127.0.0.1] [--quiet]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s PORT WORLD_DIR [--host 127.0.0.1] [--linger SECONDS] [--quiet]\n", argv[0]);
     return 2;
   }
   const auto port = qm::ParseDecimal(argv[1]);
@@ -45,10 +51,18 @@ int main(int argc, char** argv) {
   if (worldDir.empty() || worldDir.back() != '/') worldDir += '/';
   std::string host = "127.0.0.1";
   bool quiet = false;
+  int lingerSeconds = 10;
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--host" && i + 1 < argc) {
       host = argv[++i];
+    } else if (arg == "--linger" && i + 1 < argc) {
+      const auto n = qm::ParseDecimal(argv[++i]);
+      if (!n || *n < 0) {
+        std::fprintf(stderr, "--linger needs a number of seconds\n");
+        return 2;
+      }
+      lingerSeconds = *n;
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
@@ -70,10 +84,22 @@ int main(int argc, char** argv) {
     qm::test::WorldServer server(world, files, host, static_cast<std::uint16_t>(*port), log);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    std::signal(SIGUSR1, OnIdleSignal);
     server.Start();
     Print("Quellmark world server on " + host + ":" + std::to_string(server.Port()) + ", world " + worldDir +
           " (account " + world.Config().Account + ")");
-    while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int idleMs = 0;
+    bool told = false;
+    while (!gStop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!gEndWhenIdle) continue;
+      if (!told) {
+        Print("ending once no connection has been open for " + std::to_string(lingerSeconds) + " s");
+        told = true;
+      }
+      idleMs = server.OpenConnections() == 0 ? idleMs + 100 : 0;
+      if (idleMs >= lingerSeconds * 1000) break;
+    }
     Print("stopping");
     server.Stop();
   } catch (const std::exception& e) {
