@@ -1,9 +1,11 @@
 #include "client/core/frame_capture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "client/core/game_state.h"
 #include "client/graphics/character_sprites.h"
@@ -15,21 +17,44 @@
 namespace qm {
 namespace {
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::string(v) : std::string();
-}
+std::string Text(const char* v) { return v ? std::string(v) : std::string(); }
 
 }  // namespace
 
-FrameCapture CaptureFromEnvironment() {
+bool FrameCapture::At(std::uint32_t frame) const {
+  return std::find(Frames.begin(), Frames.end(), frame) != Frames.end();
+}
+
+FrameCapture ParseCapture(const char* frames, const char* picturePath, const char* dumpPath) {
   FrameCapture c;
-  const auto frame = ParseDecimal(Env("QM_CAPTURE_FRAME"));
-  if (!frame || *frame <= 0) return c;
-  c.Frame = static_cast<std::uint32_t>(*frame);
-  c.PicturePath = Env("QM_CAPTURE_PATH");
-  c.DumpPath = Env("QM_CAPTURE_DUMP");
+  const std::string list = Text(frames);
+  std::size_t pos = 0;
+  while (pos <= list.size() && !list.empty()) {
+    const std::size_t comma = std::min(list.find(',', pos), list.size());
+    const auto frame = ParseDecimal(std::string_view(list).substr(pos, comma - pos));
+    if (!frame || *frame <= 0) return FrameCapture{};
+    c.Frames.push_back(static_cast<std::uint32_t>(*frame));
+    pos = comma + 1;
+  }
+  c.PicturePath = Text(picturePath);
+  c.DumpPath = Text(dumpPath);
   return c;
+}
+
+FrameCapture CaptureFromEnvironment() {
+  return ParseCapture(std::getenv("QM_CAPTURE_FRAME"), std::getenv("QM_CAPTURE_PATH"),
+                      std::getenv("QM_CAPTURE_DUMP"));
+}
+
+std::string CaptureFileName(const std::string& pattern, std::uint32_t frame) {
+  static const std::string kMark = "{frame}";
+  std::string name = pattern;
+  for (auto at = name.find(kMark); at != std::string::npos; at = name.find(kMark, at)) {
+    const std::string number = std::to_string(frame);
+    name.replace(at, kMark.size(), number);
+    at += number.size();
+  }
+  return name;
 }
 
 std::string StateDump(const GameState& g, const WorldState& world, const TSpriteEngine* engine,
@@ -63,16 +88,26 @@ std::string StateDump(const GameState& g, const WorldState& world, const TSprite
   return out.str();
 }
 
+// Each file is written aside and renamed, so a reader never sees half of it.
 void CaptureFrame(const FrameCapture& capture, std::uint32_t frameNumber, SDL_Surface* screen, const GameState& g,
                   const WorldState& world, const TSpriteEngine* engine) {
-  if (!capture.Active() || frameNumber != capture.Frame) return;
-  if (!capture.PicturePath.empty() && screen && SDL_SaveBMP(screen, capture.PicturePath.c_str()) != 0) {
-    LogError("Capture impossible : " + capture.PicturePath, "Capture");
+  if (!capture.Active() || !capture.At(frameNumber)) return;
+  if (!capture.PicturePath.empty() && screen) {
+    const std::string path = CaptureFileName(capture.PicturePath, frameNumber);
+    const std::string part = path + ".part";
+    if (SDL_SaveBMP(screen, part.c_str()) != 0 || std::rename(part.c_str(), path.c_str()) != 0) {
+      LogError("Capture impossible : " + path, "Capture");
+    }
   }
   if (!capture.DumpPath.empty()) {
-    std::ofstream f(capture.DumpPath, std::ios::binary | std::ios::trunc);
-    f << StateDump(g, world, engine, frameNumber);
-    if (!f) LogError("Capture impossible : " + capture.DumpPath, "Capture");
+    const std::string path = CaptureFileName(capture.DumpPath, frameNumber);
+    const std::string part = path + ".part";
+    {
+      std::ofstream f(part, std::ios::binary | std::ios::trunc);
+      f << StateDump(g, world, engine, frameNumber);
+      if (!f) LogError("Capture impossible : " + path, "Capture");
+    }
+    std::rename(part.c_str(), path.c_str());
   }
 }
 
