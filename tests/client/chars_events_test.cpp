@@ -28,11 +28,6 @@ class EventSpriteTest : public CharsTest {
     World.ChipsetSurface = LoadImage(dir_ / "Chipset\\tiles.png", true);
     SetColourKey0(World.ChipsetSurface);
   }
-  void TearDown() override {
-    if (World.ChipsetSurface) SDL_FreeSurface(World.ChipsetSurface);
-    World.ChipsetSurface = nullptr;
-    CharsTest::TearDown();
-  }
 };
 
 TEST_F(EventSpriteTest, AFixedEventCutFromTheTileSetDrawsFromIt) {

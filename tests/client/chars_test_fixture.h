@@ -117,6 +117,7 @@ class CharsTest : public ::testing::Test {
     World.TileGrid.Clear();
     World.ScriptWaitSprite = nullptr;
     World.DecalagePasX = World.DecalagePasY = World.DirectionPas = 0;
+    if (World.ChipsetSurface) SDL_FreeSurface(World.ChipsetSurface);
     World.ChipsetSurface = nullptr;
     World.ChipsetName.clear();
     CharacterHooks = CharacterServices{};
