@@ -16,12 +16,16 @@ namespace {
 int Zoom() { return Game.Zoom < 1 ? 1 : Game.Zoom; }
 
 // What a tag shows of its owner: another player's own values, else the
-// local player's.
+// local player's. Views of the texts: read every frame, copied only when the
+// tag renders.
 struct OwnerValues {
   const TMChar* Character = nullptr;
   std::int32_t Alignement = 0;
-  std::string Nom, Guilde, Groupe;
+  const std::string* Nom = nullptr;
+  const std::string* Guilde = nullptr;
+  const std::string* Groupe = nullptr;
   std::int32_t Vie = 0, VieMax = 0;
+  std::string Text() const { return NameTagText(*Nom, *Guilde, *Groupe); }
 };
 
 OwnerValues ValuesOf(const TSprite* owner) {
@@ -29,17 +33,17 @@ OwnerValues ValuesOf(const TSprite* owner) {
   if (const auto* c = dynamic_cast<const TMChar*>(owner)) {
     v.Character = c;
     v.Alignement = c->Alignement;
-    v.Nom = c->Nom;
-    v.Guilde = c->Guilde;
-    v.Groupe = c->Groupe;
+    v.Nom = &c->Nom;
+    v.Guilde = &c->Guilde;
+    v.Groupe = &c->Groupe;
     v.Vie = c->Vie;
     v.VieMax = c->VieMax;
     return v;
   }
   v.Alignement = Game.Joueur.Alignement;
-  v.Nom = Game.PlayerName;
-  v.Guilde = Game.Joueur.Guilde;
-  v.Groupe = Game.Groupe;
+  v.Nom = &Game.PlayerName;
+  v.Guilde = &Game.Joueur.Guilde;
+  v.Groupe = &Game.Groupe;
   v.Vie = Game.Joueur.Vie;
   v.VieMax = Game.Joueur.VieMax;
   return v;
@@ -55,14 +59,13 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 // player's own tag, nor its double's.
 bool IsAlly(const OwnerValues& v) {
   if (!v.Character || v.Character == Doublure.get()) return false;
-  if (!v.Groupe.empty() && !Game.Groupe.empty()) return SameIgnoringCase(v.Groupe, Game.Groupe);
-  if (!v.Guilde.empty()) return v.Guilde == Game.Joueur.Guilde;
+  if (!v.Groupe->empty() && !Game.Groupe.empty()) return SameIgnoringCase(*v.Groupe, Game.Groupe);
+  if (!v.Guilde->empty()) return *v.Guilde == Game.Joueur.Guilde;
   return false;
 }
 
 int TagWidth(const TSprite* owner) {
-  const OwnerValues v = ValuesOf(owner);
-  return std::max(TextWidth(Game.Font, NameTagText(v.Nom, v.Guilde, v.Groupe)), 36 * Zoom());
+  return std::max(TextWidth(Game.Font, ValuesOf(owner).Text()), 36 * Zoom());
 }
 
 // round(n / d) for d > 0, an exact half going up.
@@ -123,10 +126,7 @@ TName* AddNameTag(TSprite* owner) {
 TName::TName(TSprite* owner) : TSprite("", TagWidth(owner), 18 * Zoom()) {
   Owner = owner;
   Gris = Game.Grey;
-  Texte = [&] {
-    const OwnerValues v = ValuesOf(owner);
-    return NameTagText(v.Nom, v.Guilde, v.Groupe);
-  }();
+  Texte = ValuesOf(owner).Text();
   Image = CreatePaletteSurface(W, H, Game.SystemSurface);
   SetColourKey0(Image);
   Flags = kSpriteKeyFlags;
@@ -135,11 +135,11 @@ TName::TName(TSprite* owner) : TSprite("", TagWidth(owner), 18 * Zoom()) {
 }
 
 void TName::Refresh() {
-  const OwnerValues v = ValuesOf(Owner.get());
-  if (Owner) {
-    Texte = NameTagText(v.Nom, v.Guilde, v.Groupe);
+  if (const TSprite* owner = Owner.get()) {
+    const OwnerValues v = ValuesOf(owner);
+    Texte = v.Text();
     Alignement = v.Alignement;
-    Groupe = v.Groupe;
+    Groupe = *v.Groupe;
     Vie = v.Vie;
     VieMax = v.VieMax;
     Allie = IsAlly(v);
@@ -188,7 +188,7 @@ void TName::Move() {
   }
   const OwnerValues v = ValuesOf(owner);
   TSpriteEngine* engine = Engine() ? Engine() : SpriteEngine;
-  const bool changed = v.Alignement != Alignement || v.Groupe != Groupe || v.Vie != Vie || v.VieMax != VieMax ||
+  const bool changed = v.Alignement != Alignement || *v.Groupe != Groupe || v.Vie != Vie || v.VieMax != VieMax ||
                        Game.GroupeChange || Game.Grey != Gris;
   if (changed && engine) {
     auto* fresh = new TName(owner);
