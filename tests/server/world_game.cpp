@@ -514,12 +514,18 @@ void World::Spawn(Monster& m) {
   m.Y = s.Y1;
   for (int tries = 0; tries < 50; ++tries) {
     const int x = s.X1 + Roll(s.X2 - s.X1 + 1), y = s.Y1 + Roll(s.Y2 - s.Y1 + 1);
-    if (map.HalfCellFree(x, y)) {
+    if (map.HalfCellFree(x, y) && !Occupied(m.Map, x, y, &m)) {
       m.X = x;
       m.Y = y;
       return;
     }
   }
+}
+
+bool World::Occupied(int map, int x, int y, const Monster* except) const {
+  for (const Monster& other : monsters_)  // two monsters never share a place
+    if (&other != except && other.Alive && other.Map == map && other.X == x && other.Y == y) return true;
+  return false;
 }
 
 bool World::MonsterStep(Monster& m, int dx, int dy, bool leash) {
@@ -528,6 +534,7 @@ bool World::MonsterStep(Monster& m, int dx, int dy, bool leash) {
   const int slack = leash ? kLeash : 0;
   if (x < s.X1 - slack || x > s.X2 + slack || y < s.Y1 - slack || y > s.Y2 + slack) return false;
   if (!maps_[static_cast<std::size_t>(m.Map)].HalfCellFree(x, y)) return false;
+  if (Occupied(m.Map, x, y, &m)) return false;
   m.X = x;
   m.Y = y;
   return true;
@@ -566,7 +573,14 @@ void World::MonsterTick(Monster& m) {
   const int dx = hero_.Info.CaseX - m.X, dy = hero_.Info.CaseY - m.Y;
   const bool near = std::max(std::abs(dx), std::abs(dy)) <= kAggroRange;
   if (heroHere && (near || m.Angry > 0)) {
-    if (std::abs(dx) <= 2 && std::abs(dy) <= 2) {
+    const int sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0), sy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
+    const bool close = std::abs(dx) <= 2 && std::abs(dy) <= 2;
+    // Close but aslant: first come in line with the player, so that the
+    // player can strike back by facing it.
+    const bool aligned = dx == 0 || dy == 0;
+    if (close && !aligned && MonsterStep(m, std::abs(dy) <= std::abs(dx) ? 0 : sx, std::abs(dy) <= std::abs(dx) ? sy : 0, true))
+      return;
+    if (close) {
       if (m.Cooldown == 0) {
         m.Cooldown = kBiteTicks;
         Bite(m);
@@ -574,7 +588,6 @@ void World::MonsterTick(Monster& m) {
       return;
     }
     // Close in along the longer way first, then the other.
-    const int sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0), sy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
     if (std::abs(dx) >= std::abs(dy)) {
       if (!MonsterStep(m, sx, 0, true) && sy) MonsterStep(m, 0, sy, true);
     } else if (!MonsterStep(m, 0, sy, true) && sx) {

@@ -140,6 +140,7 @@ class World {
   Session* Find(int session);
   void Broadcast(int map, const std::string& message);
   void Tell(const std::string& message);
+  bool Occupied(int map, int x, int y, const Monster* except) const;
   bool MonsterStep(Monster& m, int dx, int dy, bool leash);
   void MonsterTick(Monster& m);
   void BotTick(Bot& b);

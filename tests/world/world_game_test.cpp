@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/world/world_support.h"
 
 namespace qm::test {
@@ -189,11 +191,15 @@ TEST_F(WorldGameTest, MonstersBiteTheCharacterUntilItDiesThenItRespawns) {
   OneWolf();
   const int s = LogIn();
   world->Poll(s);
+  // Aslant, it first comes in line with the character.
   const std::string wolf = WolfAt(31, 25);
+  world->Tick();
+  EXPECT_EQ(world->Monsters().front().X, 31);
+  EXPECT_EQ(world->Monsters().front().Y, 24);
   random->next = {50, 3};  // not a miss; a bite of 4
   world->Tick();
   const std::string bitten = world->Poll(s);
-  EXPECT_THAT(bitten, StartsWith("8:" + wolf + ",31,25|7:|dp:4|"));
+  EXPECT_THAT(bitten, StartsWith("8:" + wolf + ",31,24|7:|dp:4|"));
   const int full = world->PlayerInfo(s).VieMax;
   EXPECT_EQ(Health(s), full - 4);
 
@@ -228,15 +234,20 @@ TEST_F(WorldGameTest, MonstersBiteTheCharacterUntilItDiesThenItRespawns) {
   EXPECT_EQ(p.CaseY, 24);
 }
 
-TEST_F(WorldGameTest, MonstersRoamInsideTheirAreaOnFreeCells) {
+TEST_F(WorldGameTest, MonstersRoamApartInsideTheirAreaOnFreeCells) {
   const int s = LogIn();
   world->ChangeMap(s, "Grotte", 6, 18);  // out of the wolves' way
   *random = ScriptedRandom{};
   for (int i = 0; i < 4000; ++i) random->next.push_back((i * 7919) % 1000);
   for (int t = 0; t < 300; ++t) {
     world->Tick();
+    std::set<std::pair<int, int>> places;
     for (const auto& m : world->Monsters()) {
       if (m.Name.rfind("Loup", 0) != 0) continue;
+      // (They may start on one place when the spawn finds no free one.)
+      if (t > 0) {
+        EXPECT_TRUE(places.insert({m.X, m.Y}).second) << "two wolves on " << m.X << "," << m.Y;
+      }
       ASSERT_TRUE(world->Maps()[0].HalfCellFree(m.X, m.Y)) << m.Name << " at " << m.X << "," << m.Y;
       ASSERT_GE(m.X, 40);
       ASSERT_LE(m.X, 54);
@@ -275,7 +286,7 @@ TEST_F(WorldGameTest, PotionsHealAndSpellsHealOrStrike) {
   OneWolf();
   const int s = LogIn();
   world->Poll(s);
-  const std::string wolf = WolfAt(31, 25);
+  const std::string wolf = WolfAt(32, 24);
   for (int i = 0; i < 10; ++i) random->next.push_back(i % 2 ? 3 : 50);
   for (int t = 0; t < 12; ++t) world->Tick();  // two bites of 4
   const int hurt = Health(s);
