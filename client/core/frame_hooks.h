@@ -3,7 +3,8 @@
 // the player controls and joystick, the chat line, the in-game menu and the
 // message-log window, the status display and the weather. Each does nothing
 // until its part sets it at start-up (or a test sets its own), so the program
-// runs with whatever parts are in; the weather's start with the real routines.
+// runs with whatever parts are in; the weather's, the controls' and the
+// joystick's start with the real routines.
 #pragma once
 
 #include <SDL.h>
@@ -20,6 +21,10 @@ void DefaultLoadWeatherImages();
 void DefaultFreeWeatherImages();
 void DefaultAddRainDrop();
 void DefaultAddSnowFlakes();
+// The player controls and the joystick the hooks start with.
+void DefaultGereJoystick();
+void DefaultGereJoueur();
+void DefaultResetControlsOnAnswer();
 
 struct FrameHooks {
   // Script vocabularies: filled at start-up (the trigger kinds and their
@@ -37,9 +42,9 @@ struct FrameHooks {
   // Player controls and joystick: the joystick mapped onto keys, the
   // player's controls for the frame (run only while Player exists), and the
   // reset of the attack count made at every poll answer.
-  std::function<void()> GereJoystick = [] {};
-  std::function<void()> GereJoueur = [] {};
-  std::function<void()> ResetControlsOnAnswer = [] {};
+  std::function<void()> GereJoystick = DefaultGereJoystick;
+  std::function<void()> GereJoueur = DefaultGereJoueur;
+  std::function<void()> ResetControlsOnAnswer = DefaultResetControlsOnAnswer;
 
   // Chat line, for the key-down being handled: Return, keypad Enter, F3, F4,
   // F6 and F7 open, send or close the line; any key types into the line or a

@@ -75,7 +75,4 @@ void GereJoueur();
 // What every poll answer resets: the attack count.
 void ResetControlsOnAnswer(GameState& g);
 
-// Fills the program's hooks with the controls and the joystick.
-void InstallControlHooks();
-
 }  // namespace qm

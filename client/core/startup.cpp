@@ -20,7 +20,6 @@
 #include "client/core/frame_loop.h"
 #include "client/core/game_state.h"
 #include "client/core/login.h"
-#include "client/core/player_controls.h"
 #include "client/core/program_state.h"
 #include "client/core/screen_setup.h"
 #include "client/core/shutdown.h"
@@ -166,7 +165,6 @@ std::uint16_t ServerPortFor(bool plainDataMode) {
 
 void InstallProgramHooks() {
   InstallDispatcher(Game, World);
-  InstallControlHooks();
   Game.Hooks.Readmap = [](const std::string& mapText) { Readmap(Game, World, mapText); };
   Game.Hooks.BeforePollAnswer = [] {
     if (Game.Effect == 5) ProgramHooks.AddSnowFlakes();

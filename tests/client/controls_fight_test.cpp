@@ -14,7 +14,7 @@
 namespace qm::test {
 namespace {
 
-class FightTest : public ControlsTest {
+class ControlsFightTest : public ControlsTest {
  protected:
   // Frames until the attack count or the pose changes; the frame it changed
   // in, counted from the test's start.
@@ -42,7 +42,7 @@ class FightTest : public ControlsTest {
 
 const std::string kPos = "Arthur,3,6,6,2";  // prefix, half-cell, facing down
 
-TEST_F(FightTest, StrikesEveryFortyTwoFramesWhileTheKeyIsHeld) {
+TEST_F(ControlsFightTest, StrikesEveryFortyTwoFramesWhileTheKeyIsHeld) {
   server.Run(ExpectMessages({WithToken("5:" + kPos + ",1,", TokenKind::Attack),
                              WithToken("2:" + kPos + ",1,", TokenKind::Attack),
                              WithToken("2:" + kPos + ",1,", TokenKind::Attack),
@@ -63,7 +63,7 @@ TEST_F(FightTest, StrikesEveryFortyTwoFramesWhileTheKeyIsHeld) {
   Finish();
 }
 
-TEST_F(FightTest, AtMostTwoAttackMessagesPerPollAnswer) {
+TEST_F(ControlsFightTest, AtMostTwoAttackMessagesPerPollAnswer) {
   server.Run(ExpectMessages({WithToken("5:" + kPos + ",1,", TokenKind::Attack),
                              WithToken("2:" + kPos + ",1,", TokenKind::Attack), Plain("3:" + kPos + ",0"),
                              WithToken("5:" + kPos + ",1,", TokenKind::Attack)}));
@@ -79,7 +79,7 @@ TEST_F(FightTest, AtMostTwoAttackMessagesPerPollAnswer) {
   Finish();
 }
 
-TEST_F(FightTest, TheStrikeFramesAndAReleaseDuringAStrike) {
+TEST_F(ControlsFightTest, TheStrikeFramesAndAReleaseDuringAStrike) {
   server.Run(ExpectMessages(
       {WithToken("5:" + kPos + ",1,", TokenKind::Attack), Plain("3:" + kPos + ",0")}));
   Connect();
@@ -103,7 +103,7 @@ TEST_F(FightTest, TheStrikeFramesAndAReleaseDuringAStrike) {
   Finish();
 }
 
-TEST_F(FightTest, TheGuardSendsOneMessageAtEachEnd) {
+TEST_F(ControlsFightTest, TheGuardSendsOneMessageAtEachEnd) {
   server.Run(ExpectMessages({WithToken("6:" + kPos + ",1,", TokenKind::Defence), Plain("0:6,6,Arthur,3,2,0")}));
   Connect();
   Hold({K().KD});
@@ -118,7 +118,7 @@ TEST_F(FightTest, TheGuardSendsOneMessageAtEachEnd) {
   Finish();
 }
 
-TEST_F(FightTest, TheGuardDrawsThePlayerBackFromTheFacingSide) {
+TEST_F(ControlsFightTest, TheGuardDrawsThePlayerBackFromTheFacingSide) {
   struct Case {
     int zoom, direction, dx, dy;
   } cases[] = {{1, 0, 0, 4}, {1, 1, -4, 0}, {1, 2, 0, -4}, {1, 3, 4, 0}, {2, 0, 0, 8}, {2, 3, 8, 0}};
@@ -141,7 +141,7 @@ TEST_F(FightTest, TheGuardDrawsThePlayerBackFromTheFacingSide) {
   }
 }
 
-TEST_F(FightTest, WalkingDuringTheGuardKeepsTheFacing) {
+TEST_F(ControlsFightTest, WalkingDuringTheGuardKeepsTheFacing) {
   server.Run(ExpectMessages({WithToken("6:" + kPos + ",1,", TokenKind::Defence), Plain("64:Arthur,3,0,5,6,2"),
                              Plain("0:5,6,Arthur,3,2,0")}));
   Connect();
@@ -157,44 +157,44 @@ TEST_F(FightTest, WalkingDuringTheGuardKeepsTheFacing) {
   Finish();
 }
 
-TEST_F(FightTest, ConditionsThatRefuseTheAttackOrTheGuard) {
+TEST_F(ControlsFightTest, ConditionsThatRefuseTheAttackOrTheGuard) {
   struct Case {
     const char* what;
-    std::function<void(FightTest&)> setup;
+    std::function<void(ControlsFightTest&)> setup;
     bool attacks, guards;
   };
   const std::vector<Case> cases = {
-      {"nothing against", [](FightTest&) {}, true, true},
-      {"peaceful map", [](FightTest& t) { t.w.ZoneType = 0; }, false, false},
-      {"attacks blocked", [](FightTest& t) { t.g->Joueur.BloqueAttaque = true; }, false, true},
-      {"attacks blocked by a script", [](FightTest& t) { t.g->BloqueAttaqueLocal = 127; }, false, true},
-      {"guard blocked", [](FightTest& t) { t.g->Joueur.BloqueDefense = true; }, true, false},
-      {"guard blocked by a script", [](FightTest& t) { t.g->BloqueDefenseLocal = 127; }, true, false},
-      {"blocked by the server", [](FightTest& t) { t.g->PlayerBlocked = true; }, true, false},
-      {"dead", [](FightTest& t) { t.g->PlayerDead = true; }, false, false},
-      {"no health", [](FightTest& t) { t.g->Joueur.Vie = 0; }, false, false},
-      {"chat line open", [](FightTest& t) { t.g->ChatInputOpen = true; }, false, false},
-      {"two attacks since the answer", [](FightTest& t) { t.g->AttacksSincePoll = 2; }, false, true},
+      {"nothing against", [](ControlsFightTest&) {}, true, true},
+      {"peaceful map", [](ControlsFightTest& t) { t.w.ZoneType = 0; }, false, false},
+      {"attacks blocked", [](ControlsFightTest& t) { t.g->Joueur.BloqueAttaque = true; }, false, true},
+      {"attacks blocked by a script", [](ControlsFightTest& t) { t.g->BloqueAttaqueLocal = 127; }, false, true},
+      {"guard blocked", [](ControlsFightTest& t) { t.g->Joueur.BloqueDefense = true; }, true, false},
+      {"guard blocked by a script", [](ControlsFightTest& t) { t.g->BloqueDefenseLocal = 127; }, true, false},
+      {"blocked by the server", [](ControlsFightTest& t) { t.g->PlayerBlocked = true; }, true, false},
+      {"dead", [](ControlsFightTest& t) { t.g->PlayerDead = true; }, false, false},
+      {"no health", [](ControlsFightTest& t) { t.g->Joueur.Vie = 0; }, false, false},
+      {"chat line open", [](ControlsFightTest& t) { t.g->ChatInputOpen = true; }, false, false},
+      {"two attacks since the answer", [](ControlsFightTest& t) { t.g->AttacksSincePoll = 2; }, false, true},
       {"a living player on the cell while overlapping is blocked",
-       [](FightTest& t) {
+       [](ControlsFightTest& t) {
          t.g->Joueur.BloqueChevauchement = true;
          t.AddCharacter("Merlin", kSpriteOtherPlayer, 7, 6);
        },
        false, true},
       {"the same, blocked by a script",
-       [](FightTest& t) {
+       [](ControlsFightTest& t) {
          t.g->BloqueChevauchementLocal = 127;
          t.AddCharacter("Merlin", kSpriteOtherPlayer, 6, 7);
        },
        false, true},
       {"a ghost on the cell",
-       [](FightTest& t) {
+       [](ControlsFightTest& t) {
          t.g->Joueur.BloqueChevauchement = true;
          t.AddCharacter("Merlin", kSpriteOtherPlayer, 6, 6)->Fantome = true;
        },
        true, true},
       {"a living player on the cell, overlapping allowed",
-       [](FightTest& t) { t.AddCharacter("Merlin", kSpriteOtherPlayer, 6, 6); }, true, true},
+       [](ControlsFightTest& t) { t.AddCharacter("Merlin", kSpriteOtherPlayer, 6, 6); }, true, true},
   };
   std::vector<ExpectedMessage> expected;
   for (const Case& c : cases) {
@@ -228,7 +228,7 @@ TEST_F(FightTest, ConditionsThatRefuseTheAttackOrTheGuard) {
   Finish();
 }
 
-TEST_F(FightTest, AnAttackWaitsWhileAPlayerStandsOnTheCell) {
+TEST_F(ControlsFightTest, AnAttackWaitsWhileAPlayerStandsOnTheCell) {
   // A strike over: a living player stepped onto the cell; the pose waits
   // without a message until the cell is free.
   server.Run(ExpectMessages({WithToken("5:" + kPos + ",1,", TokenKind::Attack),
@@ -247,7 +247,7 @@ TEST_F(FightTest, AnAttackWaitsWhileAPlayerStandsOnTheCell) {
   Finish();
 }
 
-TEST_F(FightTest, CastingAndItemPosesEnd) {
+TEST_F(ControlsFightTest, CastingAndItemPosesEnd) {
   server.Run(ExpectMessages({WithToken("143:Arthur,3,", TokenKind::Spell)}));
   Connect();
   // Casting at a target: AnimSort frames, then "143:".
@@ -296,7 +296,7 @@ TEST_F(FightTest, CastingAndItemPosesEnd) {
   Finish();
 }
 
-TEST_F(FightTest, QuickSlotsUseTheObjectOrAimTheSpell) {
+TEST_F(ControlsFightTest, QuickSlotsUseTheObjectOrAimTheSpell) {
   g->Tables.MagicList.resize(3);
   g->Tables.MagicList[1].ModeCible = 1;
   g->Joueur.Inventaire[4] = 12;

@@ -33,7 +33,7 @@ class FakeJoystick final : public JoystickDevice {
   int updates = 0;
 };
 
-class JoystickTest : public ControlsTest {
+class ControlsJoystickTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
@@ -66,7 +66,7 @@ class JoystickTest : public ControlsTest {
   int menus = 0;
 };
 
-TEST_F(JoystickTest, ButtonsPressTheirKeys) {
+TEST_F(ControlsJoystickTest, ButtonsPressTheirKeys) {
   const ClientSettings& s = K();
   const std::map<int, int> pairs = {{s.JOYS, s.KS}, {s.JOYD, s.KD}, {s.JOYQ, s.KQ},
                                     {s.JOYA, s.KA}, {s.JOYZ, s.KZ}, {s.JOYE, s.KE}};
@@ -81,14 +81,14 @@ TEST_F(JoystickTest, ButtonsPressTheirKeys) {
   EXPECT_GT(device.updates, 0);
 }
 
-TEST_F(JoystickTest, NoDeviceDoesNothing) {
+TEST_F(ControlsJoystickTest, NoDeviceDoesNothing) {
   g->KeyState[static_cast<std::size_t>(K().KS)] = 1;
   g->KeyboardUsed = false;
   GereJoystick(*g, nullptr, joy);
   EXPECT_EQ(HeldKeys(), std::vector<int>{K().KS});
 }
 
-TEST_F(JoystickTest, LastFramesPressesAreReleasedUnlessTheKeyboardWasUsed) {
+TEST_F(ControlsJoystickTest, LastFramesPressesAreReleasedUnlessTheKeyboardWasUsed) {
   // The array as the key-state copy leaves it when SDL still holds the keys
   // the joystick wrote: released only while the keyboard was not used.
   g->KeyState[static_cast<std::size_t>(K().KRIGHT)] = 1;
@@ -102,7 +102,7 @@ TEST_F(JoystickTest, LastFramesPressesAreReleasedUnlessTheKeyboardWasUsed) {
   EXPECT_EQ(HeldKeys(), std::vector<int>{'x'});
 }
 
-TEST_F(JoystickTest, AButtonNumberBeyondTheDevicePressesNothing) {
+TEST_F(ControlsJoystickTest, AButtonNumberBeyondTheDevicePressesNothing) {
   device.buttons = 4;
   g->Settings.JOYA = 4;
   g->Settings.JOYZ = 40;
@@ -112,7 +112,7 @@ TEST_F(JoystickTest, AButtonNumberBeyondTheDevicePressesNothing) {
   EXPECT_TRUE(HeldKeys().empty());
 }
 
-TEST_F(JoystickTest, KeysOutsideTheArrayAreNeverWritten) {
+TEST_F(ControlsJoystickTest, KeysOutsideTheArrayAreNeverWritten) {
   g->Settings.KS = 9999;
   g->Settings.KRIGHT = -1;
   device.pressed = {g->Settings.JOYS};
@@ -121,7 +121,7 @@ TEST_F(JoystickTest, KeysOutsideTheArrayAreNeverWritten) {
   EXPECT_TRUE(HeldKeys().empty());
 }
 
-TEST_F(JoystickTest, TheStickWithDirectionButtonsOff) {
+TEST_F(ControlsJoystickTest, TheStickWithDirectionButtonsOff) {
   struct Case {
     int ax, ay;
     std::vector<int> keys;
@@ -149,7 +149,7 @@ TEST_F(JoystickTest, TheStickWithDirectionButtonsOff) {
   }
 }
 
-TEST_F(JoystickTest, DirectionButtonsReplaceTheStick) {
+TEST_F(ControlsJoystickTest, DirectionButtonsReplaceTheStick) {
   g->Settings.JOYUP = 4;
   g->Settings.JOYDOWN = 5;
   g->Settings.JOYLEFT = 6;
@@ -168,7 +168,7 @@ TEST_F(JoystickTest, DirectionButtonsReplaceTheStick) {
   }
 }
 
-TEST_F(JoystickTest, MenuButton) {
+TEST_F(ControlsJoystickTest, MenuButton) {
   device.pressed = {K().JOYESCAPE};
   GereJoystick(*g, &device, joy);
   EXPECT_EQ(menus, 1);
@@ -192,7 +192,7 @@ TEST_F(JoystickTest, MenuButton) {
   EXPECT_EQ(clock.TotalDelayed(), 300u);
 }
 
-TEST_F(JoystickTest, ActionButton) {
+TEST_F(ControlsJoystickTest, ActionButton) {
   device.pressed = {K().JOYSPACE};
   GereJoystick(*g, &device, joy);
   EXPECT_EQ(triggers, std::vector<std::string>{"Appuie sur bouton"});
@@ -206,7 +206,7 @@ TEST_F(JoystickTest, ActionButton) {
   EXPECT_EQ(triggers.size(), 1u);
 }
 
-TEST_F(JoystickTest, WalkAndStrikeWithTheJoystickAlone) {
+TEST_F(ControlsJoystickTest, WalkAndStrikeWithTheJoystickAlone) {
   server.Run(ExpectMessages({Plain("16:Arthur,3,0,7,6,1"), WithToken("5:Arthur,3,7,6,1,1,", TokenKind::Attack),
                              Plain("3:Arthur,3,7,6,1,0")}));
   Connect();

@@ -12,9 +12,9 @@
 namespace qm::test {
 namespace {
 
-using WalkTest = ControlsTest;
+using ControlsWalkTest = ControlsTest;
 
-TEST_F(WalkTest, AHalfCellStepInEachDirection) {
+TEST_F(ControlsWalkTest, AHalfCellStepInEachDirection) {
   server.Run(ExpectMessages({Plain("16:Arthur,3,0,7,6,1"), Plain("64:Arthur,3,0,6,6,3"),
                              Plain("23:Arthur,3,0,6,5,0"), Plain("42:Arthur,3,0,6,6,2")}));
   Connect();
@@ -49,7 +49,7 @@ TEST_F(WalkTest, AHalfCellStepInEachDirection) {
   Finish();
 }
 
-TEST_F(WalkTest, TheWalkFrameChangesEveryNineFrames) {
+TEST_F(ControlsWalkTest, TheWalkFrameChangesEveryNineFrames) {
   server.Run(ExpectMessages({Plain("16:Arthur,3,0,7,6,1"), Plain("16:Arthur,3,0,8,6,1")}));
   Connect();
   Hold({K().KRIGHT});
@@ -64,7 +64,7 @@ TEST_F(WalkTest, TheWalkFrameChangesEveryNineFrames) {
   Finish();
 }
 
-TEST_F(WalkTest, EveryBlockerOnTheTargetCellOnlyTurnsThePlayer) {
+TEST_F(ControlsWalkTest, EveryBlockerOnTheTargetCellOnlyTurnsThePlayer) {
   // The player on half-cell (6, 6) walks left: the target is cell (2, 3).
   struct Case {
     const char* what;
@@ -154,7 +154,7 @@ TEST_F(WalkTest, EveryBlockerOnTheTargetCellOnlyTurnsThePlayer) {
   Finish();
 }
 
-TEST_F(WalkTest, AcrossTwoCellsBothMustBeFree) {
+TEST_F(ControlsWalkTest, AcrossTwoCellsBothMustBeFree) {
   // Half-cell y 7 lies across cells 3 and 4: a step left needs (2, 3) and (2, 4).
   server.Run(ExpectMessages({Plain("64:Arthur,3,0,5,7,3"), Plain("23:Arthur,3,0,7,6,0")}));
   Connect();
@@ -180,7 +180,7 @@ TEST_F(WalkTest, AcrossTwoCellsBothMustBeFree) {
   Finish();
 }
 
-TEST_F(WalkTest, MapEdgesAndTheOrderOfTheArrowKeys) {
+TEST_F(ControlsWalkTest, MapEdgesAndTheOrderOfTheArrowKeys) {
   server.Run(ExpectMessages({Plain("23:Arthur,3,0,0,5,0"), Plain("64:Arthur,3,0,0,6,3"),
                              Plain("16:Arthur,3,0,22,6,1"), Plain("42:Arthur,3,0,6,18,2")}));
   Connect();
@@ -223,7 +223,7 @@ TEST_F(WalkTest, MapEdgesAndTheOrderOfTheArrowKeys) {
   Finish();
 }
 
-TEST_F(WalkTest, ACellOutsideTheMapIsBlocked) {
+TEST_F(ControlsWalkTest, ACellOutsideTheMapIsBlocked) {
   server.Run(ExpectMessages({}));
   Connect();
   // Half-cell y 19 lies across the last row and the row beyond the map.
@@ -255,7 +255,7 @@ TEST_F(WalkTest, ACellOutsideTheMapIsBlocked) {
   Finish();
 }
 
-TEST_F(WalkTest, KeysAWindowOwnsAreLeftAlone) {
+TEST_F(ControlsWalkTest, KeysAWindowOwnsAreLeftAlone) {
   server.Run(ExpectMessages({}));
   Connect();
   struct Flag {
@@ -282,7 +282,7 @@ TEST_F(WalkTest, KeysAWindowOwnsAreLeftAlone) {
   Finish();
 }
 
-TEST_F(WalkTest, TheProbeCellFollowsTheFirstHeldKey) {
+TEST_F(ControlsWalkTest, TheProbeCellFollowsTheFirstHeldKey) {
   struct Case {
     int x, y, offX, offY;
     std::vector<int> keys;
@@ -312,7 +312,7 @@ TEST_F(WalkTest, TheProbeCellFollowsTheFirstHeldKey) {
   }
 }
 
-TEST_F(WalkTest, KeyCodesOutsideTheArrayAreNeverHeld) {
+TEST_F(ControlsWalkTest, KeyCodesOutsideTheArrayAreNeverHeld) {
   g->Settings.KLEFT = 5000;
   g->Settings.KUP = -7;
   SetKey(*g, 5000, 1);  // written nowhere
@@ -325,7 +325,7 @@ TEST_F(WalkTest, KeyCodesOutsideTheArrayAreNeverHeld) {
   EXPECT_EQ(g->Joueur.CaseX, 6);
 }
 
-TEST_F(WalkTest, ThePlayersLayerSetsItsDrawOrder) {
+TEST_F(ControlsWalkTest, ThePlayersLayerSetsItsDrawOrder) {
   for (int position : {0, 1, 255}) {
     g->Joueur.Position = static_cast<std::uint8_t>(position);
     Frames(1);

@@ -18,9 +18,9 @@
 namespace qm::test {
 namespace {
 
-using DegatTest = EffectsTest;
+using EffectsDegatTest = EffectsTest;
 
-TEST_F(DegatTest, RisesOverItsOwnerFor76Frames) {
+TEST_F(EffectsDegatTest, RisesOverItsOwnerFor76Frames) {
   for (int z : {1, 2}) {
     SCOPED_TRACE(testing::Message() << "zoom " << z);
     UseZoom(z);
@@ -52,7 +52,7 @@ TEST_F(DegatTest, RisesOverItsOwnerFor76Frames) {
   }
 }
 
-TEST_F(DegatTest, DrawsItsTextOnTheScreen) {
+TEST_F(EffectsDegatTest, DrawsItsTextOnTheScreen) {
   auto* owner = new Anchor(1, 100, 80);
   engine->AddSprite(owner);
   auto* d = new TDegat("88", owner, DegatGreen);
@@ -75,7 +75,7 @@ TEST_F(DegatTest, DrawsItsTextOnTheScreen) {
   EXPECT_GT(found, 0);
 }
 
-TEST_F(DegatTest, DiesWithItsOwner) {
+TEST_F(EffectsDegatTest, DiesWithItsOwner) {
   // Owner killed: the number goes at its next move. Owner already freed:
   // the same, without touching it.
   for (bool released : {false, true}) {
@@ -99,7 +99,7 @@ TEST_F(DegatTest, DiesWithItsOwner) {
   }
 }
 
-TEST_F(DegatTest, WithoutAFontNothingIsDrawnButTheLifetimeHolds) {
+TEST_F(EffectsDegatTest, WithoutAFontNothingIsDrawnButTheLifetimeHolds) {
   TTF_CloseFont(Game.Font);
   Game.Font = nullptr;
   auto* owner = new Anchor(1, 100, 80);
@@ -133,9 +133,9 @@ std::vector<LineRun> WhiteRuns(SDL_Surface* s) {
   return runs;
 }
 
-using SaidTest = EffectsTest;
+using EffectsSaidTest = EffectsTest;
 
-TEST_F(SaidTest, PiecesOfTwentyCharacters) {
+TEST_F(EffectsSaidTest, PiecesOfTwentyCharacters) {
   struct Case {
     std::size_t length;
     std::vector<std::size_t> pieces;
@@ -148,7 +148,7 @@ TEST_F(SaidTest, PiecesOfTwentyCharacters) {
   }
 }
 
-TEST_F(SaidTest, BoxSizeAndLinesReadBackAtZoomOneAndTwo) {
+TEST_F(EffectsSaidTest, BoxSizeAndLinesReadBackAtZoomOneAndTwo) {
   const std::string a(20, 'H'), b(20, 'E'), c(5, 'L');
   for (int z : {1, 2}) {
     SCOPED_TRACE(testing::Message() << "zoom " << z);
@@ -194,7 +194,7 @@ TEST_F(SaidTest, BoxSizeAndLinesReadBackAtZoomOneAndTwo) {
   }
 }
 
-TEST_F(SaidTest, ABubbleHoldsAtMostWhatFitsOnTheScreen) {
+TEST_F(EffectsSaidTest, ABubbleHoldsAtMostWhatFitsOnTheScreen) {
   for (int z : {1, 2}) {
     UseZoom(z);
     auto* owner = new Anchor(z, 100 * z, 200 * z);
@@ -209,7 +209,7 @@ TEST_F(SaidTest, ABubbleHoldsAtMostWhatFitsOnTheScreen) {
   }
 }
 
-TEST_F(SaidTest, TranslucentWithTheTransparencySetting) {
+TEST_F(EffectsSaidTest, TranslucentWithTheTransparencySetting) {
   Game.Settings.Transparence = 128;
   auto* owner = new Anchor(1, 100, 120);
   engine->AddSprite(owner);
@@ -220,7 +220,7 @@ TEST_F(SaidTest, TranslucentWithTheTransparencySetting) {
   EXPECT_EQ(s->Image->format->alpha, 128);
 }
 
-TEST_F(SaidTest, LifetimeOverOtherCharactersAndOwnerDeath) {
+TEST_F(EffectsSaidTest, LifetimeOverOtherCharactersAndOwnerDeath) {
   auto* owner = new Anchor(1, 100, 120);
   engine->AddSprite(owner);
   auto* s = new TSaid("Bonjour", owner);
@@ -239,7 +239,7 @@ TEST_F(SaidTest, LifetimeOverOtherCharactersAndOwnerDeath) {
   EXPECT_FALSE(tref);
 }
 
-TEST_F(SaidTest, EmptyWordsStillMakeABox) {
+TEST_F(EffectsSaidTest, EmptyWordsStillMakeABox) {
   auto* owner = new Anchor(1, 100, 120);
   engine->AddSprite(owner);
   auto* s = new TSaid("", owner);
@@ -249,7 +249,7 @@ TEST_F(SaidTest, EmptyWordsStillMakeABox) {
   EXPECT_TRUE(WhiteRuns(s->Image).empty());
 }
 
-class AnimationTest : public EffectsTest {
+class EffectsAnimationTest : public EffectsTest {
  protected:
   // "Chipset\anim.png": `frames` frames of fw x fh side by side, frame c
   // filled with palette index 1 + c.
@@ -258,7 +258,7 @@ class AnimationTest : public EffectsTest {
   }
 };
 
-TEST_F(AnimationTest, SixFramesOverFortyTwoDrawsShowEachFrameSevenTimes) {
+TEST_F(EffectsAnimationTest, SixFramesOverFortyTwoDrawsShowEachFrameSevenTimes) {
   WriteSheet(6, 32, 32);
   auto* a = new TAnimation(nullptr, "Chipset\\anim.png", 10, 10, 0, 0, 32, 32, 0, 42, 255);
   engine->AddSprite(a);
@@ -279,7 +279,7 @@ TEST_F(AnimationTest, SixFramesOverFortyTwoDrawsShowEachFrameSevenTimes) {
   EXPECT_EQ(shown, (std::map<int, int>{{0, 7}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}}));
 }
 
-TEST_F(AnimationTest, DefaultDurationAndLayers) {
+TEST_F(EffectsAnimationTest, DefaultDurationAndLayers) {
   WriteSheet(3, 16, 16);
   auto* a = new TAnimation(nullptr, "Chipset\\anim.png", 0, 0, 0, 0, 16, 16, 0, 0, 255);
   engine->AddSprite(a);
@@ -301,7 +301,7 @@ TEST_F(AnimationTest, DefaultDurationAndLayers) {
   EXPECT_EQ(c->Z, 1234);
 }
 
-TEST_F(AnimationTest, PlaceOnTheMapAtZoomOneAndTwo) {
+TEST_F(EffectsAnimationTest, PlaceOnTheMapAtZoomOneAndTwo) {
   WriteSheet(2, 32, 48);
   for (int z : {1, 2}) {
     SCOPED_TRACE(testing::Message() << "zoom " << z);
@@ -329,7 +329,7 @@ TEST_F(AnimationTest, PlaceOnTheMapAtZoomOneAndTwo) {
   }
 }
 
-TEST_F(AnimationTest, FollowsItsOwnerThenKeepsItsLastPlace) {
+TEST_F(EffectsAnimationTest, FollowsItsOwnerThenKeepsItsLastPlace) {
   WriteSheet(2, 16, 16);
   UseZoom(2);
   auto* owner = new Anchor(2, 100, 80);
@@ -354,7 +354,7 @@ TEST_F(AnimationTest, FollowsItsOwnerThenKeepsItsLastPlace) {
   EXPECT_EQ(FramesUntilReleased(ref), 17);
 }
 
-TEST_F(AnimationTest, DrawsTheFramesPixelsWhereItStands) {
+TEST_F(EffectsAnimationTest, DrawsTheFramesPixelsWhereItStands) {
   // An 8-bit screen with the sheet's palette: the blit copies indices.
   WriteSheet(4, 16, 16);
   auto* a = new TAnimation(nullptr, "Chipset\\anim.png", 0, 0, 0, 0, 16, 16, 0, 8, 255);
@@ -374,7 +374,7 @@ TEST_F(AnimationTest, DrawsTheFramesPixelsWhereItStands) {
   SDL_FreeSurface(indexed);
 }
 
-TEST_F(AnimationTest, NoPictureOrAnEmptyFrameEndsTheAnimation) {
+TEST_F(EffectsAnimationTest, NoPictureOrAnEmptyFrameEndsTheAnimation) {
   WriteSheet(2, 16, 16);
   struct Case {
     const char* what;
@@ -395,7 +395,7 @@ TEST_F(AnimationTest, NoPictureOrAnEmptyFrameEndsTheAnimation) {
   }
 }
 
-TEST_F(AnimationTest, AlphaBelow255MakesThePictureTranslucent) {
+TEST_F(EffectsAnimationTest, AlphaBelow255MakesThePictureTranslucent) {
   WriteSheet(2, 16, 16);
   auto* a = new TAnimation(nullptr, "Chipset\\anim.png", 0, 0, 0, 0, 16, 16, 0, 42, 100);
   ASSERT_NE(a->Image, nullptr);

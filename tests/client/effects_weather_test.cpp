@@ -13,9 +13,9 @@
 namespace qm::test {
 namespace {
 
-using WeatherTest = EffectsTest;
+using EffectsWeatherTest = EffectsTest;
 
-TEST_F(WeatherTest, SnowStartsOnTheTopOrASideEdge) {
+TEST_F(EffectsWeatherTest, SnowStartsOnTheTopOrASideEdge) {
   for (int z : {1, 2}) {
     UseZoom(z);
     // Random(3) > 0: the top edge at Random(320Z).
@@ -46,7 +46,7 @@ TEST_F(WeatherTest, SnowStartsOnTheTopOrASideEdge) {
   }
 }
 
-TEST_F(WeatherTest, RainStartsOnTheTopOrTheRightEdge) {
+TEST_F(EffectsWeatherTest, RainStartsOnTheTopOrTheRightEdge) {
   clock.QueueRandom(1);
   clock.QueueRandom(200);
   auto* top = new TPluie();
@@ -61,7 +61,7 @@ TEST_F(WeatherTest, RainStartsOnTheTopOrTheRightEdge) {
   side->Release();
 }
 
-TEST_F(WeatherTest, SnowMakesUpForThePlayersStepAtZoomOneAndTwo) {
+TEST_F(EffectsWeatherTest, SnowMakesUpForThePlayersStepAtZoomOneAndTwo) {
   // (zoom, DirectionPas) -> shift of one fall, beyond the random drift.
   struct Case {
     int z, dir, dx, dy;
@@ -89,7 +89,7 @@ TEST_F(WeatherTest, SnowMakesUpForThePlayersStepAtZoomOneAndTwo) {
   }
 }
 
-TEST_F(WeatherTest, SnowOnZoomTwoWalkingLeftDriftsFourPixelsFurtherRight) {
+TEST_F(EffectsWeatherTest, SnowOnZoomTwoWalkingLeftDriftsFourPixelsFurtherRight) {
   UseZoom(2);
   int still = 0, walking = 0;
   for (int dir : {0, 4}) {
@@ -110,7 +110,7 @@ TEST_F(WeatherTest, SnowOnZoomTwoWalkingLeftDriftsFourPixelsFurtherRight) {
   EXPECT_EQ(walking - still, 5 * 4);
 }
 
-TEST_F(WeatherTest, RainMakesUpForThePlayersStepAtZoomOneAndTwo) {
+TEST_F(EffectsWeatherTest, RainMakesUpForThePlayersStepAtZoomOneAndTwo) {
   struct Case {
     int z, dir, dx, dy;
   } cases[] = {{1, 0, 0, 0}, {1, 1, 0, 1}, {1, 2, 1, 0}, {1, 3, 0, 0}, {1, 4, 0, 0},
@@ -129,7 +129,7 @@ TEST_F(WeatherTest, RainMakesUpForThePlayersStepAtZoomOneAndTwo) {
   }
 }
 
-TEST_F(WeatherTest, FlakesAndDropsEndPast320UnitsDown) {
+TEST_F(EffectsWeatherTest, FlakesAndDropsEndPast320UnitsDown) {
   for (int z : {1, 2}) {
     UseZoom(z);
     clock.QueueRandom(0);
@@ -160,7 +160,7 @@ TEST_F(WeatherTest, FlakesAndDropsEndPast320UnitsDown) {
   }
 }
 
-TEST_F(WeatherTest, PicturesLoadWithTheirKeysAndTheFogTiledThreeByThree) {
+TEST_F(EffectsWeatherTest, PicturesLoadWithTheirKeysAndTheFogTiledThreeByThree) {
   LoadWeatherImages();
   ASSERT_NE(RainSurface, nullptr);
   ASSERT_NE(SnowSurface, nullptr);
@@ -189,7 +189,7 @@ TEST_F(WeatherTest, PicturesLoadWithTheirKeysAndTheFogTiledThreeByThree) {
   EXPECT_NE(View.FogSurface, nullptr);
 }
 
-TEST_F(WeatherTest, AFailedReloadLeavesNoPicture) {
+TEST_F(EffectsWeatherTest, AFailedReloadLeavesNoPicture) {
   LoadWeatherImages();
   ASSERT_NE(RainSurface, nullptr);
   std::remove((dir / "Chipset\\pluie.png").c_str());
@@ -215,7 +215,7 @@ TEST_F(WeatherTest, AFailedReloadLeavesNoPicture) {
     for (int x = 0; x < 20; ++x) ASSERT_EQ(GetPixel(screen, x, y), 0x1234u);
 }
 
-TEST_F(WeatherTest, DropsDrawTheirPictureWhereTheyStand) {
+TEST_F(EffectsWeatherTest, DropsDrawTheirPictureWhereTheyStand) {
   LoadWeatherImages();
   SDL_FillRect(screen, nullptr, 0);
   Game.DecalageY = 3;
