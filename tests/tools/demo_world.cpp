@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "shared/crc32.h"
 #include "shared/file_names.h"
 #include "shared/ini_file.h"
 #include "tests/tools/demo_pictures.h"
@@ -311,10 +312,10 @@ std::vector<ClassFixture> Classes() {
   return {warrior, mage, thief};
 }
 
-std::string WorldIni() {
+std::string WorldIni(std::int32_t revision) {
   std::string ini;
   auto line = [&](const std::string& key, const std::string& value) { ini += key + "=" + value + "\n"; };
-  line("Revision", "3");
+  line("Revision", std::to_string(revision));
   line("News", "Monde de d\xE9monstration : connectez-vous avec le compte demo, mot de passe demo.");
   line("Account", kAccount);
   line("Password", kPassword);
@@ -389,8 +390,14 @@ void WriteWorld(const std::string& worldDir) {
   files["Client\\SDL_Ob.dll"] = Png(DarknessMask());
   for (const auto& [name, bytes] : Sounds()) files[name] = bytes;
 
-  for (const auto& [item, bytes] : files) Save(ItemPath(worldDir, item), bytes);
-  Save(worldDir + "world.ini", WorldIni());
+  std::uint32_t sum = 0xFFFFFFFFu;
+  for (const auto& [item, bytes] : files) {
+    Save(ItemPath(worldDir, item), bytes);
+    sum = UpdateCrc32(sum, item.data(), item.size());
+    sum = UpdateCrc32(sum, bytes.data(), bytes.size());
+  }
+  // Positive: -1 and -2 mean something else to the launcher.
+  Save(worldDir + "world.ini", WorldIni(static_cast<std::int32_t>((sum ^ 0xFFFFFFFFu) & 0x7FFFFFFF) | 1));
 }
 
 void AddClientProgram(const std::string& worldDir, const std::string& clientProgram) {

@@ -6,6 +6,7 @@
 // server serves it and the client and the launcher fetch from it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,16 @@ TablesFixture Tables();
 // The class record of each class the launcher offers, in its order.
 std::vector<ClassFixture> Classes();
 
-// The server's text of "world.ini".
-std::string WorldIni();
+// The server's text of "world.ini" with the launcher's file revision.
+std::string WorldIni(std::int32_t revision = 1);
 
 // The world folder's path of a server item (backslashes become folders).
 std::string ItemPath(const std::string& worldDir, const std::string& item);
 
 // Writes the whole world into `worldDir` (ending with "/"): "world.ini" and
-// "files/". Throws std::runtime_error when a file cannot be written.
+// "files/". The revision comes from the files' contents, so a launcher that
+// saw an older world reports its files again. Throws std::runtime_error when
+// a file cannot be written.
 void WriteWorld(const std::string& worldDir);
 
 // Puts a copy of the client program into the world as "Client\client.macp",

@@ -138,6 +138,10 @@ TEST(WorldConfig, ReadsTheGeneratedSettingsAndNamesWhatIsWrong) {
   ASSERT_EQ(c.Players.size(), 1u);
   EXPECT_EQ(c.Players[0].Route.size(), 5u);
   EXPECT_EQ(c.Sayings.size(), 4u);
+  // The file revision follows the content: the same world gives the same one.
+  EXPECT_GT(c.Revision, 0);
+  DemoWorldFolder same;
+  EXPECT_EQ(LoadWorldConfig(same.Path()).Revision, c.Revision);
 
   WriteFile(folder.Path() + "world.ini", demo::WorldIni() + "Monster6=Loup|Prairie|1 2 x 4|1 1 1\n");
   try {
