@@ -1,5 +1,8 @@
 #include "tests/server/world_connection.h"
 
+#include <chrono>
+#include <thread>
+
 #include "qm_keys.h"
 #include "shared/byte_order.h"
 #include "shared/ini_file.h"
@@ -179,7 +182,13 @@ bool WorldConnection::Token(TokenKind kind, const std::string& field, const std:
 void WorldConnection::Client(const std::string& code, const std::string& body) {
   std::vector<std::string> f;
   if (code == "clientco") {
-    const World::Login login = world_.ClientLogin(body);
+    World::Login login = world_.ClientLogin(body);
+    // A new character's class arrives on the launcher's connection as the
+    // launcher ends, which may be after the client it started logs in.
+    for (int wait = 0; !login.Session && !world_.HasCharacter() && wait < 30; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      login = world_.ClientLogin(body);
+    }
     conn_.SendMsg(login.Reply);
     if (login.Session) {
       session_ = login.Session;

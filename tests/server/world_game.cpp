@@ -213,6 +213,11 @@ bool World::ChooseClass(const std::string& loginAndIndex) {
   return true;
 }
 
+bool World::HasCharacter() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return hero_.Exists;
+}
+
 // ---------------------------------------------------------------- client
 
 World::Login World::ClientLogin(const std::string& line) {

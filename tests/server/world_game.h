@@ -61,6 +61,7 @@ class World {
   // character of that class when the account has none.
   bool ChooseClass(const std::string& loginAndIndex);
   std::string ClassList() const { return config_.Classes; }
+  bool HasCharacter() const;
 
   // --- The client.
   struct Login {

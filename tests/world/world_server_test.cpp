@@ -29,6 +29,8 @@ const std::string kProgram = "#!/bin/sh\necho the client\n";
 class WorldServerTest : public ::testing::Test {
  protected:
   WorldServerTest() {
+    static const bool netReady = SDLNet_Init() == 0;
+    EXPECT_TRUE(netReady);
     demo::AddClientProgram(folder.Path(), WriteProgram());
     world = MakeWorld(folder.Path(), std::make_shared<ScriptedRandom>());
     files = std::make_unique<WorldFiles>(folder.Path());
@@ -129,7 +131,19 @@ TEST_F(WorldServerTest, ADeletedCharacterIsMadeAgainWithTheClassChosenAsTheLaunc
   ASSERT_EQ(run.view.classWindows.size(), 1u);
   EXPECT_EQ(run.view.classWindows[0].size(), 3u);
   EXPECT_EQ(run.processes.started.size(), 1u);
+  // The client it started logs in before the launcher has ended and sent
+  // the class: the login waits for it.
+  std::string reply;
+  std::thread client([&] {
+    Connection link(ConnectSdlNet("127.0.0.1", server->Port()));
+    link.SetReceiveTimeout(10000);
+    link.SendMsg("clientco:" + DemoLoginLine());
+    reply = link.ReadMsg();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
   run.launcher.Finish();
+  client.join();
+  EXPECT_EQ(reply, "0,Quellmark,Aldric,Prairie");
   for (int i = 0; i < 200 && world->CheckPassword("demo", "demo") != "demo||0"; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(world->CheckPassword("demo", "demo"), "demo||0");
@@ -139,8 +153,6 @@ TEST_F(WorldServerTest, ADeletedCharacterIsMadeAgainWithTheClassChosenAsTheLaunc
 class WorldLinkTest : public WorldServerTest {
  protected:
   void SetUp() override {
-    static const bool netReady = SDLNet_Init() == 0;
-    ASSERT_TRUE(netReady);
     g.AppDir = clientDir.Path();
     g.Clk = &clock;
     StartLog(clientDir / "client");
