@@ -3,18 +3,23 @@
 // and player values each answer leaves, and the answers it refuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "client/core/character_lookup.h"
 #include "client/core/dispatcher.h"
 #include "client/core/fight_messages.h"
+#include "client/core/player_controls.h"
+#include "client/core/poll_step.h"
 #include "client/graphics/corpse_sprite.h"
 #include "client/graphics/damage_numbers.h"
 #include "client/graphics/effects.h"
 #include "client/graphics/text.h"
 #include "tests/client/chars_test_fixture.h"
+#include "tests/client/link_test_support.h"
 
 namespace qm::test {
 namespace {
@@ -474,6 +479,52 @@ TEST_F(FightMessagesTest, WithoutAnEngineNothingIsCreated) {
   EXPECT_EQ(Game.Joueur.Vie, 48);
   EXPECT_EQ(Game.Joueur.Inventaire[1], 1);
   EXPECT_EQ(engine->Sprites.Count(), before);
+}
+
+// The same handlers reached the way the game reaches them: a poll over
+// loopback whose answer the poll step hands to the dispatcher.
+class FightPollTest : public LinkTest {};
+
+TEST_F(FightPollTest, APollAnswerOfFightMessages) {
+  auto world = std::make_shared<LinkWorld>();
+  world->PollAnswers = {"dp:7|52:250,10,20,30,4,1,-1,0|dp:-1|", "9:Village,3,4,5,6,7|"};
+  server.Run(ServeLink(world));
+  Connect();
+  g->PlayerName = "Arthur";
+  g->MsgPrefix = "Arthur,3,";
+  g->Joueur.Vie = 40;
+  g->Joueur.Lvl = 3;
+  g->AttacksSincePoll = 2;
+  DispatcherState state;
+  DispatchServices services;
+  int flasks = 0;
+  services.RefreshHealthFlask = [&] { ++flasks; };
+  g->Hooks.BeforePollAnswer = [this] { ResetControlsOnAnswer(*g); };
+  g->Hooks.GereMsg = [&] { GereMsg(*g, World, state, nullptr, services); };
+
+  auto answered = [&](int answers) {
+    for (int i = 0; i < 500 && flasks < answers; ++i) {
+      PollStep(*g);
+      if (flasks < answers) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return flasks >= answers;
+  };
+  ASSERT_TRUE(answered(2));
+  EXPECT_EQ(g->Joueur.Vie, 33);
+  EXPECT_EQ(g->Joueur.Gold, 250);
+  EXPECT_EQ(g->Joueur.Lvl, 4);
+  EXPECT_EQ(g->AttacksSincePoll, 0);
+  EXPECT_EQ(g->Poll.PollErrorCount, 0);
+
+  ASSERT_TRUE(answered(3));
+  EXPECT_TRUE(g->PlayerDead);
+  EXPECT_EQ(g->Joueur.Vie, 0);
+  EXPECT_EQ(g->RespawnMapName, "Village");
+  World.ScriptWait = 0;
+  Finish();
+  int polls = 0;
+  for (const std::string& m : server.Received()) polls += m.rfind("66:", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(polls, 2);
 }
 
 }  // namespace
