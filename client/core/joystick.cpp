@@ -97,10 +97,11 @@ void GereJoystick(GameState& g, JoystickDevice* device, const JoystickServices& 
 
 void GereJoystick() {
   if (!Program.JoystickHandle) return;
+  static const JoystickServices services{
+      [] { ProgramHooks.OpenMenu(); },
+      [](const std::string& kind) { ProgramHooks.DeclencheEvenement(kind); },
+  };
   SdlJoystickDevice device(Program.JoystickHandle);
-  JoystickServices services;
-  services.OpenMenu = [] { ProgramHooks.OpenMenu(); };
-  services.DeclencheEvenement = [](const std::string& kind) { ProgramHooks.DeclencheEvenement(kind); };
   GereJoystick(Game, &device, services);
 }
 

@@ -37,7 +37,16 @@ struct Controls {
     }
   }
   void Trigger(const std::string& kind) const {
-    if (services.DeclencheEvenement) services.DeclencheEvenement(kind);
+    if (services.DeclencheEvenement)
+      services.DeclencheEvenement(kind);
+    else
+      ProgramHooks.DeclencheEvenement(kind);
+  }
+  void RefreshStatus() const {
+    if (services.RefreshStatus)
+      services.RefreshStatus();
+    else if (g.Hooks.RefreshStatus)
+      g.Hooks.RefreshStatus();
   }
   void Sound(const std::string& name, int channel) const {
     if (services.PlaySound)
@@ -251,7 +260,7 @@ bool Controls::QuickSlot(int key, int& object, int& spell) {
   if (object > 0) {
     if (const int slot = findSlot(); slot >= 0 && services.UtiliseObjet) services.UtiliseObjet(slot);
     if (findSlot() < 0) object = 0;  // used up
-    if (services.RefreshStatus) services.RefreshStatus();
+    RefreshStatus();
   }
   if (spell > 0) {
     const std::size_t index = static_cast<std::size_t>(spell - 1);
@@ -379,16 +388,7 @@ void GereJoueur(GameState& g, WorldState& w, TSpriteEngine* engine, TPlayer& p, 
 }
 
 void GereJoueur() {
-  TPlayer* p = Player.get();
-  if (!p) return;
-  ControlServices services = ControlHooks;
-  if (!services.DeclencheEvenement)
-    services.DeclencheEvenement = [](const std::string& kind) { ProgramHooks.DeclencheEvenement(kind); };
-  if (!services.RefreshStatus)
-    services.RefreshStatus = [] {
-      if (Game.Hooks.RefreshStatus) Game.Hooks.RefreshStatus();
-    };
-  GereJoueur(Game, World, SpriteEngine, *p, services);
+  if (TPlayer* p = Player.get()) GereJoueur(Game, World, SpriteEngine, *p, ControlHooks);
 }
 
 void ResetControlsOnAnswer(GameState& g) { g.AttacksSincePoll = 0; }

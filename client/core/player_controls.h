@@ -26,9 +26,8 @@ inline constexpr std::int16_t kAttacksPerPoll = 2;
 
 // What the controls call outside themselves. An empty entry: Send goes over
 // the game state's link (a broken link is logged and the poll notices it),
-// PlaySound to the sound part; the others are skipped. The global version of
-// GereJoueur fills DeclencheEvenement and RefreshStatus from the program's
-// hooks when they are empty here.
+// DeclencheEvenement to the program's hook, PlaySound to the sound part,
+// RefreshStatus to the link's status hook; the window routines are skipped.
 struct ControlServices {
   std::function<void(const std::string& text)> Send;
   // The events started by a trigger kind ("Attaque", "En contact").

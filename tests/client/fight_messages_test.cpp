@@ -24,13 +24,6 @@
 namespace qm::test {
 namespace {
 
-// What a floating number shows: its text, its owner's name and its colour.
-struct Number {
-  std::string Text, Owner;
-  SDL_Color Colour;
-};
-bool operator==(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-
 class FightMessagesTest : public CharsTest {
  public:
   void SetUp() override {
