@@ -1,5 +1,7 @@
 #include "client/core/player_controls.h"
 
+#include <array>
+
 #include "client/core/frame_hooks.h"
 #include "client/core/key_state.h"
 #include "client/core/sound.h"
@@ -105,7 +107,7 @@ bool OverlapBlocked(const GameState& g) {
 
 // A living character of `kind` stands on one of the cells; for monsters only
 // the blocking ones count, for players only those that are no ghost.
-bool CharacterOn(const TSpriteEngine* engine, std::uint8_t kind, const std::vector<ProbeCell>& cells) {
+bool CharacterOn(const TSpriteEngine* engine, std::uint8_t kind, std::span<const ProbeCell> cells) {
   if (!engine) return false;
   for (TSprite* s : engine->Sprites) {
     if (s->ID != kind || s->IsDead) continue;
@@ -157,11 +159,11 @@ bool CanDefend(const GameState& g, const WorldState& w) {
 }
 
 bool OverlapAllowed(const GameState& g, const TSpriteEngine* engine, ProbeCell probe) {
-  return !OverlapBlocked(g) || !CharacterOn(engine, kSpriteOtherPlayer, {probe});
+  return !OverlapBlocked(g) || !CharacterOn(engine, kSpriteOtherPlayer, std::span<const ProbeCell>(&probe, 1));
 }
 
 bool CellsWalkable(const GameState& g, const WorldState& w, const TSpriteEngine* engine,
-                   const std::vector<ProbeCell>& cells) {
+                   std::span<const ProbeCell> cells) {
   for (const ProbeCell& cell : cells)
     if (!CellPassable(w, cell)) return false;
   if (g.MonstreBloquant && CharacterOn(engine, kSpriteMonster, cells)) return false;
@@ -302,7 +304,6 @@ bool Controls::Walk(ProbeCell probe) {
   const ClientSettings& k = Keys();
   const int width = w.TileGrid.Width(), height = w.TileGrid.Height();
   int direction = -1;
-  std::vector<ProbeCell> cells;
   if (Held(k.KLEFT) && probe.X > 0) {
     direction = 3;
     probe.X -= 1;
@@ -319,21 +320,19 @@ bool Controls::Walk(ProbeCell probe) {
     return true;
   }
   // Standing across two cells, the player needs both of them free.
-  if (direction == 3 || direction == 1) {
-    if (g.Joueur.CaseY % 2 != 0)
-      cells = {{probe.X, g.Joueur.CaseY / 2}, {probe.X, g.Joueur.CaseY / 2 + 1}};
-    else
-      cells = {probe};
-  } else {
-    if (g.Joueur.CaseX % 2 != 0)
-      cells = {{g.Joueur.CaseX / 2, probe.Y}, {g.Joueur.CaseX / 2 + 1, probe.Y}};
-    else
-      cells = {probe};
+  std::array<ProbeCell, 2> cells{probe, probe};
+  std::size_t count = 1;
+  if ((direction == 3 || direction == 1) && g.Joueur.CaseY % 2 != 0) {
+    cells = {ProbeCell{probe.X, g.Joueur.CaseY / 2}, ProbeCell{probe.X, g.Joueur.CaseY / 2 + 1}};
+    count = 2;
+  } else if ((direction == 0 || direction == 2) && g.Joueur.CaseX % 2 != 0) {
+    cells = {ProbeCell{g.Joueur.CaseX / 2, probe.Y}, ProbeCell{g.Joueur.CaseX / 2 + 1, probe.Y}};
+    count = 2;
   }
 
   if (p.EtatAnim == kAnimNormal || p.EtatAnim == kAnimAttack) g.Joueur.Direction = direction;
   if (g.PlayerBlocked) return false;
-  if (!CellsWalkable(g, w, engine, cells)) return false;  // the player only turned
+  if (!CellsWalkable(g, w, engine, std::span<const ProbeCell>(cells.data(), count))) return false;  // only turned
   Step(direction);
   p.AnimStep();
   static const std::int32_t kDirectionPas[4] = {1, 2, 3, 4};

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "client/core/game_state.h"
 #include "client/graphics/player_sprite.h"
@@ -64,7 +64,7 @@ bool OverlapAllowed(const GameState& g, const TSpriteEngine* engine, ProbeCell p
 // both tile layers passable, no blocking event, no blocking monster (when
 // one has appeared) and no living player (while overlapping is blocked).
 bool CellsWalkable(const GameState& g, const WorldState& w, const TSpriteEngine* engine,
-                   const std::vector<ProbeCell>& cells);
+                   std::span<const ProbeCell> cells);
 
 // One frame of the controls for the player's sprite `p`.
 void GereJoueur(GameState& g, WorldState& w, TSpriteEngine* engine, TPlayer& p, const ControlServices& services);
