@@ -183,11 +183,13 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
     GTEST_SKIP() << "the loopback address " << host << " has no free port 4468";
   ASSERT_TRUE(listening) << ReadFile(base + "server.log");
 
-  // The frame the client saves, once its map is on screen.
-  const std::string picture = base + "frame.bmp", dumpFile = base + "frame.txt";
-  ::setenv("QM_CAPTURE_FRAME", "90", 1);
-  ::setenv("QM_CAPTURE_PATH", picture.c_str(), 1);
-  ::setenv("QM_CAPTURE_DUMP", dumpFile.c_str(), 1);
+  // The frames the client saves once its map is on screen: the first to
+  // look at, the second to see the world move.
+  const std::string picture = base + "frame90.bmp", dumpFile = base + "frame90.txt";
+  const std::string laterDump = base + "frame300.txt";
+  ::setenv("QM_CAPTURE_FRAME", "90,300", 1);
+  ::setenv("QM_CAPTURE_PATH", (base + "frame{frame}.bmp").c_str(), 1);
+  ::setenv("QM_CAPTURE_DUMP", (base + "frame{frame}.txt").c_str(), 1);
   struct Unset {
     ~Unset() {
       ::unsetenv("QM_CAPTURE_FRAME");
@@ -227,8 +229,8 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
 
   const bool captured = WaitFor(
       [&] {
-        return FileExists(dumpFile) && FileExists(picture) && ::waitpid(client, nullptr, WNOHANG) == 0 &&
-               ReadFile(dumpFile).find("sprites") != std::string::npos;
+        return FileExists(laterDump) && FileExists(picture) && ::waitpid(client, nullptr, WNOHANG) == 0 &&
+               ReadFile(laterDump).find("sprites") != std::string::npos;
       },
       60000);
   const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
@@ -249,6 +251,20 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   bool player = false;
   for (const auto& s : dump.sprites) player = player || s.id == 1;
   EXPECT_TRUE(player) << ReadFile(dumpFile);
+
+  // The other player walks its round and the wolves are on the map: both
+  // came with the server's answers to the polls.
+  auto place = [](const std::string& text, const std::string& name) {
+    const auto at = text.find(" name=" + name + "\n");
+    if (at == std::string::npos) return std::string();
+    const auto start = text.rfind("sprite ", at);
+    return text.substr(start, text.find(" Z=", start) - start);
+  };
+  const std::string first = ReadFile(dumpFile), later = ReadFile(laterDump);
+  EXPECT_NE(place(first, "Mireille"), "") << first;
+  EXPECT_NE(place(later, "Mireille"), "") << later;
+  EXPECT_NE(place(first, "Mireille"), place(later, "Mireille"));
+  EXPECT_NE(later.find(" name=Loup\\"), std::string::npos) << later;
 
   SDL_Surface* frame = SDL_LoadBMP(picture.c_str());
   ASSERT_NE(frame, nullptr) << SDL_GetError();
