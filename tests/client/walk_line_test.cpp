@@ -17,7 +17,7 @@ namespace {
 //   2    .   .   .   #   .   .      #  blocked ground
 //   3    .   .   .   .   .   s      s  blocking event, no page selected
 //   4    .   u   h   .   .   .      u  blocked upper tile; h hidden blocking page
-class WalkTest : public ::testing::Test {
+class MapWalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     world.TileGrid.Resize(6, 5);
@@ -62,7 +62,7 @@ TEST(RoundDiv32, ExactHalvesGoUp) {
   for (const auto& c : cases) EXPECT_EQ(RoundDiv32(c.n), c.expected) << c.n;
 }
 
-TEST_F(WalkTest, CellsThatCanBeEntered) {
+TEST_F(MapWalkTest, CellsThatCanBeEntered) {
   struct Case {
     int c, r;
     bool enterable;
@@ -98,7 +98,7 @@ TEST_F(WalkTest, CellsThatCanBeEntered) {
   EXPECT_FALSE(CellEnterable(world, 1, 1));
 }
 
-TEST_F(WalkTest, EventCellBlocking) {
+TEST_F(MapWalkTest, EventCellBlocking) {
   EXPECT_TRUE(EventCellBlocking(world.EventGrid, 4, 0));
   EXPECT_TRUE(EventCellBlocking(world.EventGrid, 0, 1));  // its own flag, whatever the layer
   EXPECT_FALSE(EventCellBlocking(world.EventGrid, 5, 3));  // page -1
@@ -109,7 +109,7 @@ TEST_F(WalkTest, EventCellBlocking) {
   EXPECT_FALSE(EventCellBlocking(world.EventGrid, 4, 0));
 }
 
-TEST_F(WalkTest, StraightWalksTable) {
+TEST_F(MapWalkTest, StraightWalksTable) {
   struct Case {
     const char* what;
     int fromX, fromY;  // the player's cell
@@ -139,7 +139,7 @@ TEST_F(WalkTest, StraightWalksTable) {
   }
 }
 
-TEST_F(WalkTest, ProbeOffsetsOfTheArrowKeys) {
+TEST_F(MapWalkTest, ProbeOffsetsOfTheArrowKeys) {
   // Player on half-cell (5, 5). By default the probe lies 8 left and 4 down:
   // round((80 - 8) / 32) = 2, round((80 + 4) / 32) = 3, start (2, 3). The
   // start cell is never tested, so blocking it changes nothing; the walk to
@@ -173,7 +173,7 @@ TEST_F(WalkTest, ProbeOffsetsOfTheArrowKeys) {
   EXPECT_FALSE(LineWalkable(world, lr, 8, 4));
 }
 
-TEST_F(WalkTest, WalkingOffsetsShiftTheStart) {
+TEST_F(MapWalkTest, WalkingOffsetsShiftTheStart) {
   // Cell (2, 2) with a step of +8 under way: round((64 + 8 - 8) / 32) = 2,
   // so the walk to (4, 2) still crosses (3, 2).
   WalkOrigin o = At(2, 2);
