@@ -315,6 +315,7 @@ TEST_F(ProgramFrameTest, AFailureNoStepHandlesIsCaughtAtTheTop) {
   ProgramHooks.GereJoueur = [&] {
     Game.Settings.AO = 5;
     if (++frames == 30) throw std::runtime_error("panne des commandes");
+    if (frames > 500) Game.Quitter = true;  // never endless, even when failing
   };
   Game.Clk = &clock;
   EXPECT_EQ(RunClientAt(dir / "client"), keys::ClientExitUnhandled);
@@ -338,8 +339,9 @@ TEST_F(ProgramFrameTest, AQuitRequestEndsTheLoopAfterItsFrameAndTheProgramWithZe
       Game.Settings.EM = 7;
       SDL_Event quit{};
       quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      ASSERT_EQ(SDL_PushEvent(&quit), 0) << SDL_GetError();
     }
+    if (frames > 500) Game.Quitter = true;  // never endless, even when failing
   };
   Game.Clk = &clock;
   EXPECT_EQ(RunClientAt(dir / "client"), 0);
