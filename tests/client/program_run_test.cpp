@@ -267,7 +267,12 @@ TEST_F(ProgramRunTest, PollAnswersBringPlayersAndMonstersAndTakeThemAway) {
   world->Link.PollAnswers = {
       MsgDescription(bob) + MsgPlayerMoves("Bob", 14, 12, 1, 50, 30) + MsgMonsterMoves("Rat\\1", 8, 9),
       MsgLeaves("Bob"), "OK", "OK", MsgWord("disconnect")};
-  Launch({}, {{"QM_CAPTURE_FRAME", "12,64"}, {"QM_CAPTURE_DUMP", dir / "state{frame}.txt"}});
+  // Quick slots: an object the player does not carry and a spell he does not
+  // know are cleared at start-up; the object he carries stays.
+  world->Link.Player.Inventaire[3] = 1;
+  ClientFolderOptions options;
+  options.Ini = Replace(Replace(Replace(StandardIni(), "AO=0", "AO=2"), "ZM=0", "ZM=1"), "EO=0", "EO=1");
+  Launch(options, {{"QM_CAPTURE_FRAME", "12,64"}, {"QM_CAPTURE_DUMP", dir / "state{frame}.txt"}});
   ASSERT_TRUE(WaitFile(dir / "state64.txt", kStartMs)) << Log() << client->Output();
   End();
   EXPECT_EQ(client->ExitCode(), 0) << Log();  // "disconnect" ends the game
@@ -281,8 +286,11 @@ TEST_F(ProgramRunTest, PollAnswersBringPlayersAndMonstersAndTakeThemAway) {
   EXPECT_EQ(late.find(" name=Bob"), std::string::npos) << late;
   EXPECT_NE(late.find("sprite ID=6 "), std::string::npos) << late;
   EXPECT_EQ(Count("ERROR"), 0u) << Log();
-  // The quick slots went back into client.ini with the other lines kept.
-  EXPECT_NE(ReadFile(dir / "client.ini").find("AutreProgramme=garde"), std::string::npos);
+  // The quick slots went back into client.ini in place, the other lines kept.
+  const std::string ini = ReadFile(dir / "client.ini");
+  EXPECT_NE(ini.find("\r\nAO=0\r\nAM=0\r\nZO=0\r\nZM=0\r\nEO=1\r\nEM=0\r\nAutreProgramme=garde\r\n"),
+            std::string::npos)
+      << ini;
 }
 
 TEST_F(ProgramRunTest, ABadFieldDropsTheRestOfItsAnswerAndThreeInARowEndTheGame) {
