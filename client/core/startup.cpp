@@ -215,6 +215,7 @@ bool Startup(const std::string& programPath, int& exitCode) {
   // Step 4.
   Game.InDialogue = false;
   Game.Quitter = false;
+  Game.ParcheminEnCours = -1;
   Game.Poll.PollErrorCount = 0;
 
   // Step 5: client.ini. A file that cannot be read or a value that is not a

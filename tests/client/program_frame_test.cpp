@@ -153,6 +153,19 @@ TEST_F(ProgramFrameTest, StartUpLeavesThePlayerTheFirstPictureAndThePollDue) {
   EXPECT_EQ(Starting(server.Received(), "66:").front(), "66:Arthur,0,2");
 }
 
+TEST_F(ProgramFrameTest, AJoystickSettingWithoutAJoystickStartsWithoutOneAndWithoutAudio) {
+  ClientFolderOptions options;
+  options.Ini = StandardIni();
+  options.Ini.replace(options.Ini.find("Joystick=0"), 10, "Joystick=1");
+  ASSERT_TRUE(Start(options)) << LogText();
+  ASSERT_EQ(SDL_NumJoysticks(), 0) << "this machine has a joystick";
+  EXPECT_EQ(Program.JoystickHandle, nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+  Frames(3);
+  EXPECT_FALSE(Game.Quitter);
+}
+
 TEST_F(ProgramFrameTest, AScriptTimerAtItsMarkRunsTheEventsWithoutForce) {
   std::vector<std::uint32_t> unforced;
   ProgramHooks.GereEvenements = [&](bool force) {
@@ -188,7 +201,7 @@ TEST_F(ProgramFrameTest, TheRespawnComesInThe601stFrameAfterDeathThenTheMapChang
   EXPECT_TRUE(Game.PlayerDead);
   EXPECT_EQ(Game.DeathTimer, 600);
 
-  TSprite* before = Player.get();
+  SpriteRef<TPlayer> before = Player;
   Frames(1);
   MessageToken token;
   ASSERT_TRUE(WaitReceived(server, "196:", 5000));
@@ -209,7 +222,7 @@ TEST_F(ProgramFrameTest, TheRespawnComesInThe601stFrameAfterDeathThenTheMapChang
   EXPECT_FALSE(World.MapChangePending);
   EXPECT_TRUE(Game.Poll.PollPending);  // "196:" is answered like a poll
   ASSERT_TRUE(Player);
-  EXPECT_NE(Player.get(), before);
+  EXPECT_FALSE(before);  // released with the engine's Clear; a new one stands
   EXPECT_EQ(SpritesOfKind(kSpritePlayer), 1);
   EXPECT_FALSE(Game.Quitter);
 }
@@ -240,8 +253,8 @@ TEST_F(ProgramFrameTest, AMapChangeForgetsEveryWindowAndClearsEveryWindowFlag) {
   auto* log = new TSprite("", 10, 10);
   SpriteEngine->AddSprite(log);
   Program.ServMessageWindow = log;
-  TSprite* oldLog = Program.ServMessageWindow.get();
-  TSprite* oldStats = Program.Stats.get();
+  SpriteRef<TSprite> oldLog = Program.ServMessageWindow;
+  SpriteRef<TSprite> oldStats = Program.Stats;
 
   Game.Joueur.MapName = "Depart";
   World.MapChangePending = true;
@@ -254,10 +267,10 @@ TEST_F(ProgramFrameTest, AMapChangeForgetsEveryWindowAndClearsEveryWindowFlag) {
   EXPECT_EQ(World.DirectionPas, 0);
   // The player and the status display are new; the log window comes back.
   ASSERT_TRUE(Player);
-  ASSERT_TRUE(Program.Stats);
-  EXPECT_NE(Program.Stats.get(), oldStats);
-  ASSERT_TRUE(Program.ServMessageWindow);
-  EXPECT_NE(Program.ServMessageWindow.get(), oldLog);
+  EXPECT_TRUE(Program.Stats);
+  EXPECT_FALSE(oldStats);
+  EXPECT_TRUE(Program.ServMessageWindow);
+  EXPECT_FALSE(oldLog);
   EXPECT_EQ(Game.Poll.PollCounter, 16);
   EXPECT_TRUE(WaitReceived(server, "196:Arthur,0,2", 5000));
 }
