@@ -21,6 +21,7 @@
 #include "client/core/game_state.h"
 #include "client/core/program_state.h"
 #include "client/core/shutdown.h"
+#include "client/core/sound.h"
 #include "client/core/startup.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/fades.h"
@@ -63,6 +64,7 @@ void ResetClientGlobals() {
   Player = nullptr;
   Doublure = nullptr;
   ArtworkList.clear();
+  SoundDownloadHook = nullptr;
 }
 
 // One served world and a client folder holding every file already current.

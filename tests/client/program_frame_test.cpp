@@ -18,6 +18,7 @@
 #include "client/core/game_state.h"
 #include "client/core/program_state.h"
 #include "client/core/shutdown.h"
+#include "client/core/sound.h"
 #include "client/core/startup.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/fades.h"
@@ -59,6 +60,7 @@ void ResetClientGlobals() {
   Player = nullptr;
   Doublure = nullptr;
   ArtworkList.clear();
+  SoundDownloadHook = nullptr;
 }
 
 std::vector<std::string> Starting(const std::vector<std::string>& all, const std::string& head) {
