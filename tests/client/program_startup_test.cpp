@@ -3,6 +3,8 @@
 // first poll, the quit request, the log and the quick slots written back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "qm_keys.h"
 #include "shared/handoff_file.h"
 #include "tests/server/program_runner.h"
@@ -46,6 +48,16 @@ TEST(ProgramStartup, FromTheHandOffFileToTheFirstPollThenAQuitRequest) {
                            "do:Client\\mana.png", "do:Client\\SDL_Ob.dll", "do:Chipset\\pluie.png",
                            "do:Chipset\\neige.png", "do:Chipset\\brouillard.png"}) {
     EXPECT_NE(std::find(downloads.begin(), downloads.end(), item), downloads.end()) << item;
+  }
+  // The five tables under the server's names and the first map's files.
+  auto asked = [&got](const std::string& item) {
+    return std::any_of(got.begin(), got.end(), [&item](const std::string& m) {
+      return (m.rfind("do:", 0) == 0 || m.rfind("ck:", 0) == 0) && m.find(item) != std::string::npos;
+    });
+  };
+  for (const char* item : {"monde.prjc", "monde.prjs", "monde.obj", "monde.mon", "monde.magc", "Maps\\Depart.evn",
+                           "Maps\\Depart.ev0", "Maps\\Depart.map", "Chipset\\Depart.blk", "Chipset\\Depart.png"}) {
+    EXPECT_TRUE(asked(item)) << item;
   }
   // The first poll carries the name and map prefix and the direction.
   EXPECT_EQ(Starting(got, "66:").front(), "66:Arthur,0,2");
