@@ -155,7 +155,7 @@ void ChangeMap() {
 void RunFrame() {
   GameState& g = Game;
   if (!World.MapLoading) {
-    // 2: the timers and the picture.
+    // The script timers and the picture.
     Pacing.FrameTime = GameClock(g).Ticks();
     ++Program.FrameNumber;
     ++g.Timer;
@@ -163,33 +163,33 @@ void RunFrame() {
     ++g.Timer3;
     DrawMap();
 
-    // 3: the timed events.
+    // The timed events.
     if (TimerMarkReached(g)) ProgramHooks.GereEvenements(false);
 
-    // 4 and 5: the keyboard, the window system, the joystick.
+    // The keyboard, the window system, the joystick.
     CopyKeyState(g);
     HandleEvents();
     GereFinMusique();
     ProgramHooks.GereJoystick();
 
-    // 6 and 7: rain and the server's messages.
+    // Rain and the server's messages.
     g.Poll.PollCounter += 1;
     if (g.Effect == 4) ProgramHooks.AddRainDrop();
     if (PollDue(g.Poll, World.ZoneType, World.MapChangePending)) PollStep(g);
 
-    // 8: the respawn in the 601st frame after the death.
+    // The respawn in the 601st frame after the death.
     if (g.PlayerDead) {
       g.DeathTimer += 1;
       if (g.DeathTimer > kRespawnFrames) Respawn();
     }
 
-    // 9 to 11.
+    // A pending map change, the player's controls, every sprite's move.
     if (World.MapChangePending) ChangeMap();
     if (Player) ProgramHooks.GereJoueur();
     if (SpriteEngine) SpriteEngine->Move();
     g.GroupeChange = false;
 
-    // 12: the picture shown, then the wait for the deadline.
+    // The picture shown, then the wait for the deadline.
     CaptureFrame(Program.Capture, Program.FrameNumber, g.Screen, g, World, SpriteEngine);
     if (g.Screen) SDL_Flip(g.Screen);
     Pacing.FrameTime = GameClock(g).Ticks() - Pacing.FrameTime;

@@ -79,7 +79,7 @@ void ShutdownLibraries() {
 }
 
 void FermeClient() {
-  // 1: the quick slots, into the file as it is now.
+  // The quick slots, into the file as it is now.
   Step([] {
     if (!Program.SettingsRead || Game.AppDir.empty()) return;
     const ClientSettings& s = Game.Settings;
@@ -89,7 +89,7 @@ void FermeClient() {
     }
   });
 
-  // 2 and 3: the tables and lists; the sprite engine releases every sprite.
+  // The tables and lists; the sprite engine releases every sprite.
   Step([] { Game.Tables = DataTables{}; });
   Step([] {
     Dispatcher = DispatcherState{};
@@ -109,7 +109,7 @@ void FermeClient() {
     SpriteEngine = nullptr;
   });
 
-  // 4: the pictures.
+  // The pictures.
   Step([] {
     FreeSurface(Game.SkinSurface);
     FreeSurface(Game.SystemSurface);
@@ -118,10 +118,10 @@ void FermeClient() {
     ProgramHooks.FreeWeatherImages();
   });
 
-  // 5: the script vocabularies.
+  // The script vocabularies.
   Step([] { ProgramHooks.FreeVocabularies(); });
 
-  // 6 and 7: the connection, the font, the sound and the libraries.
+  // The connection, the font, the sound and the libraries.
   ShutdownLibraries();
 }
 

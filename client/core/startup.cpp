@@ -71,20 +71,20 @@ SDL_Surface* LoadSkin(const std::string& item) {
   return LoadImage(Game.AppDir + *local, true);
 }
 
-// Steps 22 to 28 and the parts of 21 after the class record: files, pictures,
-// sprites, the first run of the events and the first picture.
+// After the login: the class record, the files and pictures the game needs,
+// the sprites, the first run of the events and the first picture.
 bool FinishStartup(int& exitCode) {
   ReadClasse();
   RefreshEvents();
   Game.PlayerDead = Game.PlayerBlocked = Game.Bloque = Game.Grey = false;
 
-  // Step 22: the files the start-up needs, without checksum.
+  // The files the start-up needs, without checksum.
   for (const char* item : {"", "Client\\System.png", "Client\\heal.png", "Client\\mana.png", "Client\\SDL_Ob.dll",
                            "Chipset\\pluie.png", "Chipset\\neige.png", "Chipset\\brouillard.png"}) {
     DownloadFiles(*item ? std::string(item) : Game.Joueur.Skin, false);
   }
 
-  // Step 23: the pictures.
+  // The pictures.
   Game.SkinSurface = LoadSkin(Game.Joueur.Skin);
   Game.SystemSurface = LoadImage(Game.AppDir + "System.png", true);
   View.DarknessSurface = LoadImage(Game.AppDir + "SDL_Ob.dll", false);
@@ -92,7 +92,7 @@ bool FinishStartup(int& exitCode) {
   View.FogSurface = nullptr;
   ProgramHooks.LoadWeatherImages();
 
-  // Step 24: a sheet that cannot be had gives way to the default one, which
+  // A sheet that cannot be had gives way to the default one, which
   // the server records; the player's Skin stays as it was.
   if (!Game.SkinSurface) {
     const std::string fallback = "Chipset\\guerrier01.png";
@@ -102,13 +102,12 @@ bool FinishStartup(int& exitCode) {
     if (!Game.SkinSurface) return End(exitCode, "Impossible d'initialiser surface joueur");
   }
 
-  // Step 25.
   SetColourKey0(Game.SkinSurface);
   World.DirectionPas = 0;
   SDL_ShowCursor(SDL_DISABLE);
   SDL_EnableUNICODE(1);
 
-  // Step 26: the engine, the player and the status display.
+  // The engine, the player and the status display.
   SpriteEngine = new TSpriteEngine(Game.Screen);
   auto* player = new TPlayer();
   SpriteEngine->AddSprite(player);
@@ -117,11 +116,11 @@ bool FinishStartup(int& exitCode) {
   Game.StatsMode = 0;
   CreateStatusSprites(true, false);
 
-  // Step 27.
+  // The work lists of the later parts, and the keyboard as it is now.
   ProgramHooks.CreateLists();
   CopyKeyState(Game);
 
-  // Step 28: the events of the first map, the first poll due at once, the
+  // The events of the first map, the first poll due at once, the
   // first picture, the first frame without a wait.
   ProgramHooks.GereEvenements(true);
   Game.Poll.PollCounter = 16;
@@ -192,18 +191,18 @@ void InstallProgramHooks() {
 bool Startup(const std::string& programPath, int& exitCode) {
   exitCode = 0;
 
-  // Step 1: the program's folder is the client folder and the working folder.
+  // The program's folder is the client folder and the working folder.
   Game.AppDir = FolderOf(programPath);
   if (::chdir(Game.AppDir.c_str()) != 0) return End(exitCode, "Dossier du client inaccessible");
 
-  // Step 2.
+  // The folders the downloads write into.
   for (const char* folder : {"Chipset", "Artworks", "Maps", "Sound"}) {
     const std::string path = Game.AppDir + folder;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) ::mkdir(path.c_str(), 0755);
   }
 
-  // Step 3: the hand-off file; an unusable one ends the program silently.
+  // The hand-off file; an unusable one ends the program silently.
   const auto launch = ReadHandOffFile(Game.AppDir + kHandOffFileName, std::time(nullptr));
   if (!launch) return End(exitCode, nullptr);
   Game.PlayerName = launch->PlayerName;
@@ -212,13 +211,12 @@ bool Startup(const std::string& programPath, int& exitCode) {
   Game.DecalageX = launch->DecalageX;
   Game.DecalageY = launch->DecalageY;
 
-  // Step 4.
   Game.InDialogue = false;
   Game.Quitter = false;
   Game.ParcheminEnCours = -1;
   Game.Poll.PollErrorCount = 0;
 
-  // Step 5: client.ini. A file that cannot be read or a value that is not a
+  // client.ini. A file that cannot be read or a value that is not a
   // number ends the start-up with its own line.
   try {
     Game.Settings = LoadClientSettings(Game.AppDir + "client.ini");
@@ -228,10 +226,10 @@ bool Startup(const std::string& programPath, int& exitCode) {
   Program.SettingsRead = true;
   Game.Zoom = Game.Settings.Zoom;
 
-  // Step 6: fitting the launcher's screen needs its size.
+  // Fitting the launcher's screen needs its size.
   if (Game.Zoom == 0 && (Game.DecalageX == -1 || Game.DecalageY == -1)) return End(exitCode, nullptr);
 
-  // Step 7: the display library. Audio is started only when sound or music
+  // The display library. Audio is started only when sound or music
   // is on, so a machine without an audio device plays with both off.
   const bool audio = Game.Settings.Sound || Game.Settings.Music;
   if (Game.Settings.Joystick > 0) {
@@ -248,7 +246,7 @@ bool Startup(const std::string& programPath, int& exitCode) {
     Program.SdlStarted = true;
   }
 
-  // Steps 8 and 9: the window.
+  // The window.
   SDL_WM_SetCaption("Quellmark", nullptr);
   VideoMode mode;
   if (!ChooseVideoMode(Game.Zoom, Game.DecalageX, Game.DecalageY, Game.Settings.FullScreen, mode)) {
@@ -257,14 +255,13 @@ bool Startup(const std::string& programPath, int& exitCode) {
   Game.Screen = SDL_SetVideoMode(mode.Width, mode.Height, 16, mode.Flags);
   if (!Game.Screen) return End(exitCode, "Erreur initialisation driver video ");
 
-  // Step 10.
   CalculeZoom(Game);
 
-  // Step 11: the font (a missing font only leaves texts out).
+  // The font (a missing font only leaves texts out).
   if (TTF_Init() == 0) Program.TtfStarted = true;
   Game.Font = TTF_OpenFont((Game.AppDir + "arial.ttf").c_str(), 10 * Game.Zoom);
 
-  // Step 12.
+  // Script timers, message log, camera.
   Game.Timer = Game.Timer2 = Game.Timer3 = 0;
   Game.ChatLines = 5;
   Game.TimerCible1 = Game.TimerCible2 = Game.TimerCible3 = 0;
@@ -272,16 +269,16 @@ bool Startup(const std::string& programPath, int& exitCode) {
   View.CameraX = View.CameraY = View.CibleCameraX = View.CibleCameraY = -1;
   View.ScrollX = View.ScrollY = 0;
 
-  // Step 13: the script vocabularies.
+  // The script vocabularies.
   ProgramHooks.InitVocabularies();
 
-  // Step 14: the sound.
+  // The sound.
   if (audio) {
     if (!InitSound()) return End(exitCode, "Erreur Initalisation son");
     Program.SoundStarted = true;
   }
 
-  // Steps 15 and 16: the network library and the server's address.
+  // The network library and the server's address.
   if (SDLNet_Init() < 0) return End(exitCode, "Erreur Initalisation reseau");
   Program.NetStarted = true;
   Game.ServerPort = ServerPortFor(Game.PlainDataMode);
@@ -290,7 +287,8 @@ bool Startup(const std::string& programPath, int& exitCode) {
     return End(exitCode, "Erreur Initalisation reseau");
   }
 
-  // Steps 17 to 19: the wire table comes with the connection.
+  // The connection, with its wire table; the server's name as the
+  // address's reverse look-up gives it.
   const char* reverse = SDLNet_ResolveIP(&address);
   Game.Settings.Server = reverse ? reverse : "";
   try {
@@ -299,7 +297,7 @@ bool Startup(const std::string& programPath, int& exitCode) {
     return End(exitCode, "Impossible de se connecter au serveur");
   }
 
-  // Step 20: the login has written its own lines when it fails.
+  // The login has written its own lines when it fails.
   InstallProgramHooks();
   if (Login(Game) != LoginResult::Accepted) return End(exitCode, nullptr);
 

@@ -208,7 +208,8 @@ TEST_F(ProgramFrameTest, TheRespawnComesInThe601stFrameAfterDeathThenTheMapChang
   MessageToken token;
   ASSERT_TRUE(WaitReceived(server, "196:", 5000));
   const auto got = server.Received();
-  const auto respawn = std::find(got.begin(), got.end(), "34:Arthur,0,2," + std::to_string(token.Peek()) + ",4,6,0,Depart");
+  const std::string expected = "34:Arthur,0,2," + std::to_string(token.Peek()) + ",4,6,0,Depart";
+  const auto respawn = std::find(got.begin(), got.end(), expected);
   const auto loaded = std::find(got.begin(), got.end(), "196:Arthur,0,2");
   ASSERT_NE(respawn, got.end());
   ASSERT_NE(loaded, got.end());
