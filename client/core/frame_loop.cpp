@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "client/core/frame_hooks.h"
@@ -54,6 +55,20 @@ void ForgetSprites() {
   ProgramHooks.ForgetWindows();
 }
 
+// Sends a message of the respawn or the map change. Without the server the
+// game cannot go on: a failed send is logged and ends it.
+bool SendOrQuit(GameState& g, const std::string& text) {
+  try {
+    if (!g.Link) throw std::runtime_error("connexion ferm\xE9" "e");
+    g.Link->SendMsg(text);
+    return true;
+  } catch (const std::exception& e) {
+    LogError(e.what(), "Client");
+    g.Quitter = true;
+    return false;
+  }
+}
+
 }  // namespace
 
 void ClearWindowFlags(GameState& g) {
@@ -100,9 +115,9 @@ void Respawn() {
   World.TargetMapNumber = IndexOfMap(g.Tables.MapList, j.MapName);
   PollServer(g);
   const std::uint32_t token = g.Tokens.Peek(TokenKind::Map);
-  if (g.Link) {
-    g.Link->SendMsg("34:" + g.MsgPrefix + "2," + std::to_string(token) + "," + std::to_string(j.CaseX) + "," +
-                    std::to_string(j.CaseY) + "," + std::to_string(World.TargetMapNumber) + "," + j.MapName);
+  if (!SendOrQuit(g, "34:" + g.MsgPrefix + "2," + std::to_string(token) + "," + std::to_string(j.CaseX) + "," +
+                         std::to_string(j.CaseY) + "," + std::to_string(World.TargetMapNumber) + "," + j.MapName)) {
+    return;
   }
   g.Tokens.Next(TokenKind::Map);
 
@@ -139,15 +154,7 @@ void ChangeMap() {
   CreateStatusSprites(g.StatsMode != 2, g.KeepServerMessages);
   World.MapChangePending = false;
   ProgramHooks.GereEvenements(true);
-  try {
-    if (!g.Link) throw std::runtime_error("connexion ferm\xE9" "e");
-    g.Link->SendMsg("196:" + g.MsgPrefix + std::to_string(g.Joueur.Direction));
-  } catch (const std::exception& e) {
-    // Without the server the game cannot go on.
-    LogError(e.what(), "Client");
-    g.Quitter = true;
-    return;
-  }
+  if (!SendOrQuit(g, "196:" + g.MsgPrefix + std::to_string(g.Joueur.Direction))) return;
   g.Poll.PollPending = true;  // its answer is read like a poll answer
   g.Poll.PollCounter = 16;
 }

@@ -230,6 +230,19 @@ TEST_F(ProgramFrameTest, TheRespawnComesInThe601stFrameAfterDeathThenTheMapChang
   EXPECT_FALSE(Game.Quitter);
 }
 
+TEST_F(ProgramFrameTest, ARespawnWithoutTheServerEndsTheGameInsteadOfFailingAtTheTop) {
+  ASSERT_TRUE(Start()) << LogText();
+  Game.RespawnMapName = "Depart";
+  Game.PlayerDead = true;
+  Game.DeathTimer = 600;
+  Game.Link->Close();
+  Frames(1);
+  EXPECT_TRUE(Game.Quitter);
+  EXPECT_TRUE(Game.PlayerDead);
+  EXPECT_FALSE(World.MapChangePending);
+  EXPECT_NE(LogText().find("IN : Client"), std::string::npos) << LogText();
+}
+
 TEST_F(ProgramFrameTest, AMapChangeForgetsEveryWindowAndClearsEveryWindowFlag) {
   int forgotten = 0;
   SpriteRef<TSprite> menu;
