@@ -21,7 +21,13 @@ fi
 
 # The world's files, the client program the launcher keeps up to date, and
 # a client folder that names the local server.
-build/bin/qm_world_gen "$world" --client-program "$dist/Client/client" --client-dir "$dist/Client" --server "$host"
+# Without a sound device the client could not open its mixer: a first
+# client.ini then starts with music and sound off (the launcher can turn them on).
+sound=0
+if [ -d /dev/snd ] || [ -n "${PULSE_SERVER:-}" ] || [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
+  sound=1
+fi
+build/bin/qm_world_gen "$world" --client-program "$dist/Client/client" --client-dir "$dist/Client" --server "$host" --sound "$sound"
 
 build/bin/qm_world_server "$port" "$world" --host "$host" 2>"$log" &
 server=$!

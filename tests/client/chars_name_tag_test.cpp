@@ -65,7 +65,9 @@ TEST(NameTagBar, LengthAndBlock) {
   for (const Case& c : cases) {
     const NameTagBar bar = HealthBar(c.vie, c.vieMax);
     EXPECT_EQ(bar.Length, c.length) << c.vie << "/" << c.vieMax;
-    if (c.length > 0) EXPECT_EQ(std::make_pair(bar.BlockX, bar.BlockY), std::make_pair(c.blockX, c.blockY)) << c.vie;
+    if (c.length > 0) {
+      EXPECT_EQ(std::make_pair(bar.BlockX, bar.BlockY), std::make_pair(c.blockX, c.blockY)) << c.vie;
+    }
   }
 }
 

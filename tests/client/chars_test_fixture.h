@@ -47,7 +47,9 @@ class CharsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    if (!TTF_WasInit()) ASSERT_EQ(TTF_Init(), 0);
+    if (!TTF_WasInit()) {
+      ASSERT_EQ(TTF_Init(), 0);
+    }
   }
 
   void SetUp() override { Prepare(1); }

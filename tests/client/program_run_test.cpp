@@ -117,7 +117,9 @@ TEST_P(StartupFailureTest, EndsWithItsLineAndANonZeroExitCode) {
   }
   // The hand-off file never survives a start.
   EXPECT_FALSE(FileExists(dir / kHandOffFileName));
-  if (c.connects) EXPECT_TRUE(server.Finish(10000)) << server.Report();
+  if (c.connects) {
+    EXPECT_TRUE(server.Finish(10000)) << server.Report();
+  }
 }
 
 using Env = std::vector<std::pair<std::string, std::string>>;

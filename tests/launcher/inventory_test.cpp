@@ -339,7 +339,9 @@ TEST_F(InventoryTest, RefusedNamesAreNeverWritten) {
   });
   EXPECT_EQ(refused, 10);
   for (const auto& r : server.Received()) {
-    if (r.rfind("do:", 0) == 0) EXPECT_TRUE(r == "do:Chipset\\ok.png" || r.rfind("do:Client\\", 0) == 0) << r;
+    if (r.rfind("do:", 0) == 0) {
+      EXPECT_TRUE(r == "do:Chipset\\ok.png" || r.rfind("do:Client\\", 0) == 0) << r;
+    }
   }
   EXPECT_TRUE(view.controlsShown);
 }

@@ -407,7 +407,7 @@ void AddClientProgram(const std::string& worldDir, const std::string& clientProg
   Save(ItemPath(worldDir, "Client\\client.macp"), bytes);
 }
 
-void PrepareClientFolder(const std::string& clientDir, const std::string& serverHost) {
+void PrepareClientFolder(const std::string& clientDir, const std::string& serverHost, bool sound) {
   ::mkdir(clientDir.c_str(), 0755);
   InstallFont(clientDir);
   Save(clientDir + "Artworks\\prairie.jpg", Jpeg(LoadingPicture(false)));
@@ -421,8 +421,8 @@ void PrepareClientFolder(const std::string& clientDir, const std::string& server
     ini.Set("FullScreen", "0");
     ini.Set("Transparence", "100");
     ini.Set("Joystick", "0");
-    ini.Set("Music", "1");
-    ini.Set("Sound", "1");
+    ini.Set("Music", sound ? "1" : "0");
+    ini.Set("Sound", sound ? "1" : "0");
     ini.Set("Zoom", "2");
   } else {
     ini.Set("Server", serverHost);

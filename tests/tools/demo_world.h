@@ -51,6 +51,6 @@ void AddClientProgram(const std::string& worldDir, const std::string& clientProg
 // Makes `clientDir` (ending with "/") ready for local play: the font, the
 // loading pictures, and client.ini naming `serverHost`. An existing
 // client.ini keeps the player's options; only `Server` changes.
-void PrepareClientFolder(const std::string& clientDir, const std::string& serverHost);
+void PrepareClientFolder(const std::string& clientDir, const std::string& serverHost, bool sound = true);
 
 }  // namespace qm::test::demo

@@ -19,8 +19,8 @@ struct MapFixture {
   std::string Nom;
   std::uint8_t Zone = 1;
   std::uint8_t Effect = 0;
-  std::string Musique;
-  std::string Chipset;
+  std::string Musique{};
+  std::string Chipset{};
   std::int16_t Largeur = 20, Hauteur = 15;
 };
 
@@ -30,7 +30,7 @@ struct FondFixture {
 };
 
 struct ObjectFixture {
-  std::string Nom, Description;
+  std::string Nom{}, Description{};
   std::int16_t Classe = 0, Type = 0, Sort = 0;
   std::int32_t Prix = 0;
   std::int16_t Force = 0, Dext = 0, Constit = 0, Magie = 0, Inutilise = 0, Dommages = 0, Defense = 0;
@@ -39,13 +39,13 @@ struct ObjectFixture {
 };
 
 struct MonsterFixture {
-  std::string Nom, Chipset, SonAttaque, SonBlessure, SonConcentration;
+  std::string Nom{}, Chipset{}, SonAttaque{}, SonBlessure{}, SonConcentration{};
   std::int16_t LargeurFrame = 24, HauteurFrame = 32;
   bool Bloquant = false;
 };
 
 struct SpellFixture {
-  std::string Nom, Description, Animation, Son;
+  std::string Nom{}, Description{}, Animation{}, Son{};
   std::int32_t AnimDX = 0, AnimDY = 0, AnimW = 0, AnimH = 0, AnimAlpha = 255;
   std::int16_t AnimCouche = 0, AnimDuree = 0, Genre = 0;
   std::int32_t CoutMana = 0;

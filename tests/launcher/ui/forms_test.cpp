@@ -98,7 +98,9 @@ TEST(LauncherForms, MainWindowHasItsControls) {
   EXPECT_TRUE(form.Memo1->visible());
   for (int i = 0; i < form.children(); ++i) {
     Fl_Widget* c = form.child(i);
-    if (c != form.Image1 && c != form.Memo1) EXPECT_FALSE(c->visible()) << i;
+    if (c != form.Image1 && c != form.Memo1) {
+      EXPECT_FALSE(c->visible()) << i;
+    }
   }
   form.ShowControls();
   for (int i = 0; i < form.children(); ++i) EXPECT_TRUE(form.child(i)->visible()) << i;
