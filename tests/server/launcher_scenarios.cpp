@@ -2,14 +2,10 @@
 
 #include "qm_keys.h"
 #include "shared/crc32.h"
+#include "tests/server/scenario_helpers.h"
 #include "tests/tools/update_signing_key.h"
 
 namespace qm::test {
-namespace {
-
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-
-}  // namespace
 
 std::int32_t TextCrc(const std::string& content) {
   return static_cast<std::int32_t>(UpdateCrc32(0xFFFFFFFFu, content.data(), content.size()) ^ 0xFFFFFFFFu);

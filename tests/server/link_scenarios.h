@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/server/test_server.h"
+#include "tests/tools/chunk_stream.h"
 #include "tests/tools/table_fixtures.h"
 
 namespace qm::test {
@@ -57,9 +58,9 @@ struct LinkWorld {
 // the server's Received(); requests are answered in arrival order.
 Script ServeLink(std::shared_ptr<LinkWorld> world);
 
-// The answer to a "do:" of `content`: 6,056-byte chunks, a last shorter one
-// and the trailing integer when any chunk carried bytes.
-std::string ChunkStream(const std::string& content);
+// The link's side of one request, as `world` answers it (what ServeLink does
+// for each frame); a request it does not know is only recorded.
+void AnswerLink(Session& s, LinkWorld& world, const std::string& msg);
 
 // "do:" of `item` answered with a chunk that announces `announced` bytes and
 // carries `sent` of them, after which the connection closes.

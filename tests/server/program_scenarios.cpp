@@ -1,87 +1,23 @@
 #include "tests/server/program_scenarios.h"
 
-#include <zlib.h>
-
 #include <chrono>
 #include <set>
 #include <thread>
 
 #include "qm_keys.h"
-#include "shared/byte_order.h"
 #include "shared/handoff_file.h"
 #include "shared/item_names.h"
+#include "tests/server/scenario_helpers.h"
 #include "tests/tools/picture_fixtures.h"
 #include "tests/tools/temp_dir.h"
 
 namespace qm::test {
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
-
-std::uint8_t LowerAscii(char c) {
-  const auto b = static_cast<std::uint8_t>(c);
-  return (b >= 'A' && b <= 'Z') ? static_cast<std::uint8_t>(b + 32) : b;
-}
-
-std::uint32_t Crc(const std::string& bytes) {
-  return static_cast<std::uint32_t>(
-      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
-std::vector<std::string> ItemsOf(const std::string& list) {
-  std::vector<std::string> out;
-  std::size_t pos = 0;
-  for (;;) {
-    const auto bar = list.find('|', pos);
-    if (bar == std::string::npos) break;
-    out.push_back(list.substr(pos, bar - pos));
-    pos = bar + 1;
-  }
-  return out;
-}
-
 std::string Png(const IndexedPicture& picture) {
   TempDir scratch;
   WritePng(scratch / "p.png", picture);
   return ReadFile(scratch / "p.png");
-}
-
-// The link's side of one request, as LinkWorld answers it.
-void AnswerLink(Session& s, LinkWorld& w, const std::string& msg) {
-  if (StartsWith(msg, "clientco:")) {
-    const std::string expected = "clientco:" + w.Account + ",4" + keys::LoginIntegrity + "," + w.Password;
-    if (msg != expected) throw ScriptFailure("login line \"" + msg + "\", expected \"" + expected + "\"");
-    s.Send(w.LoginReply);
-    if (!w.CharacterName.empty()) s.Shift(LowerAscii(w.CharacterName[0]));
-  } else if (StartsWith(msg, "playerinfo:")) {
-    s.StatusWord(w.PlayerStatus);
-    if (w.PlayerStatus > 0) {
-      s.Send(PlayerInfoText(w.Player));
-      s.Raw(PlayerInfoBlock(w.Player));
-      s.Shift(static_cast<std::uint8_t>(w.Player.Gold & 0xFF));
-    }
-  } else if (StartsWith(msg, "13:")) {
-    s.Raw(ClassRecord(w.Classe));
-  } else if (StartsWith(msg, "ck:")) {
-    std::string crcs;
-    for (const std::string& item : ItemsOf(msg.substr(3))) {
-      const auto f = w.Files.find(item);
-      char b[4];
-      WriteLE32(b, static_cast<std::int32_t>(f == w.Files.end() ? 0u : Crc(f->second)));
-      crcs.append(b, 4);
-    }
-    s.Raw(crcs);
-  } else if (StartsWith(msg, "do:")) {
-    const auto f = w.Files.find(msg.substr(3));
-    s.Raw(ChunkStream(f == w.Files.end() ? std::string() : f->second));
-  } else if (StartsWith(msg, "66:") || StartsWith(msg, "196:")) {
-    std::string answer = "OK";
-    if (!w.PollAnswers.empty()) {
-      answer = w.PollAnswers.front();
-      w.PollAnswers.pop_front();
-    }
-    s.Send(answer);
-  }
 }
 
 }  // namespace
@@ -127,14 +63,8 @@ std::shared_ptr<ProgramWorld> StandardProgramWorld() {
 
 Script ServeProgram(std::shared_ptr<ProgramWorld> world) {
   return [world](Session& s) {
-    for (;;) {
-      std::string msg;
-      try {
-        msg = s.Next();
-      } catch (const ScriptFailure&) {
-        if (s.Conn().Broken()) return;  // the client closed: the scenario ends
-        throw;
-      }
+    std::string msg;
+    while (NextRequest(s, msg)) {
       if (world->OnMessage && world->OnMessage(s, msg)) continue;
       AnswerLink(s, world->Link, msg);
     }

@@ -10,8 +10,8 @@
 #include <regex>
 #include <sstream>
 
-#include "shared/byte_order.h"
 #include "shared/net_error.h"
+#include "tests/tools/chunk_stream.h"
 
 namespace qm::test {
 
@@ -97,24 +97,7 @@ std::string Session::ReadRaw(std::size_t n) {
 
 void Session::Shift(std::uint8_t delta) { conn_->ShiftKeyTable(delta); }
 
-void Session::SendChunks(const std::string& content) {
-  constexpr std::size_t kChunk = 6056;
-  std::string out;
-  std::size_t pos = 0;
-  bool any = false;
-  for (;;) {
-    const std::size_t n = std::min(kChunk, content.size() - pos);
-    char len[4];
-    WriteLE32(len, static_cast<std::int32_t>(n));
-    out.append(len, 4);
-    out.append(content, pos, n);
-    pos += n;
-    any = any || n > 0;
-    if (n < kChunk) break;
-  }
-  if (any) out.append(4, '\0');
-  Raw(out);
-}
+void Session::SendChunks(const std::string& content) { Raw(ChunkStream(content)); }
 
 TestServer::TestServer(std::uint16_t port) {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -9,6 +9,7 @@
 #include "shared/net_error.h"
 #include "tests/server/launcher_scenarios.h"
 #include "tests/server/link_scenarios.h"
+#include "tests/server/scenario_helpers.h"
 #include "tests/tools/update_signing_key.h"
 
 namespace qm::test {
@@ -38,11 +39,6 @@ std::string After(const std::string& text, int n) {
 
 int Number(const std::vector<std::string>& f, std::size_t i, int otherwise = -1) {
   return i < f.size() ? ParseDecimal(f[i]).value_or(otherwise) : otherwise;
-}
-
-std::uint8_t LowerAscii(char c) {
-  const auto b = static_cast<std::uint8_t>(c);
-  return (b >= 'A' && b <= 'Z') ? static_cast<std::uint8_t>(b + 32) : b;
 }
 
 // Requests whose text carries a password: only their code goes to the log.
