@@ -17,45 +17,24 @@
 #include <string>
 #include <thread>
 
+#include "bench/download_content.h"
 #include "client/core/file_updater.h"
-#include "shared/byte_order.h"
 #include "shared/connection.h"
 #include "shared/net_error.h"
+#include "tests/tools/chunk_stream.h"
 #include "tests/tools/fake_clock.h"
 
 namespace {
 
-constexpr std::size_t kFileSize = 4 << 20;
-
-std::string Content() {
-  std::string s(kFileSize, '\0');
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>((i * 2654435761u) >> 13);
-  return s;
-}
-
-std::string ChunkStream(const std::string& content) {
-  std::string out;
-  std::size_t pos = 0;
-  bool any = false;
-  for (;;) {
-    const std::size_t n = std::min<std::size_t>(6056, content.size() - pos);
-    char len[4];
-    qm::WriteLE32(len, static_cast<std::int32_t>(n));
-    out.append(len, 4);
-    out.append(content, pos, n);
-    pos += n;
-    any = any || n > 0;
-    if (n < 6056) break;
-  }
-  if (any) out.append(4, '\0');
-  return out;
-}
+constexpr std::size_t kFileSize = qm::bench::kDownloadSize;
+using qm::bench::DownloadContent;
+using qm::test::ChunkStream;
 
 // Answers "do:" with the chunk stream and "raw" with the bare bytes, on every
 // connection, each in its own thread, until the process ends.
 class FileServer {
  public:
-  FileServer() : content_(Content()), stream_(ChunkStream(content_)) {
+  FileServer() : content_(DownloadContent()), stream_(ChunkStream(content_)) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;

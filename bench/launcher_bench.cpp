@@ -12,12 +12,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/download_content.h"
 #include "launcher/core/file_download.h"
 #include "launcher/core/file_inventory.h"
 #include "launcher/core/launcher_view.h"
-#include "shared/byte_order.h"
 #include "shared/connection.h"
 #include "shared/wire_frame.h"
+#include "tests/tools/chunk_stream.h"
 #include "tests/tools/fake_clock.h"
 #include "tests/tools/memory_transport.h"
 
@@ -53,32 +54,12 @@ std::string Folder() {
   return folder;
 }
 
-constexpr std::size_t kFileSize = 4 << 20;
-
-std::string Content() {
-  std::string s(kFileSize, '\0');
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>((i * 2654435761u) >> 13);
-  return s;
-}
-
-std::string ChunkStream(const std::string& content) {
-  std::string out;
-  std::size_t pos = 0;
-  for (;;) {
-    const std::size_t n = std::min<std::size_t>(6056, content.size() - pos);
-    char len[4];
-    qm::WriteLE32(len, static_cast<std::int32_t>(n));
-    out.append(len, 4);
-    out.append(content, pos, n);
-    pos += n;
-    if (n < 6056) break;
-  }
-  out.append(4, '\0');
-  return out;
-}
+constexpr std::size_t kFileSize = qm::bench::kDownloadSize;
+using qm::bench::DownloadContent;
+using qm::test::ChunkStream;
 
 void BM_WriteFileBaseline(benchmark::State& state) {
-  const std::string content = Content();
+  const std::string content = DownloadContent();
   const std::string path = Folder() + "baseline.bin";
   for (auto _ : state) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -95,7 +76,7 @@ void BM_WriteFileBaseline(benchmark::State& state) {
 BENCHMARK(BM_WriteFileBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_LauncherDownload(benchmark::State& state) {
-  const std::string stream = ChunkStream(Content());
+  const std::string stream = ChunkStream(DownloadContent());
   NullView view;
   qm::test::FakeClock clock;
   for (auto _ : state) {
