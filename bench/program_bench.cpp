@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "client/core/dispatcher.h"
@@ -33,6 +32,7 @@
 #include "shared/handoff_file.h"
 #include "shared/logger.h"
 #include "shared/transport.h"
+#include "tests/server/in_process_client.h"
 #include "tests/server/program_scenarios.h"
 #include "tests/tools/picture_fixtures.h"
 #include "tests/tools/temp_dir.h"
@@ -41,31 +41,7 @@ namespace {
 
 using namespace qm;
 
-// Waits cost nothing: the frame benchmark measures the frame's work.
-class NoWaitClock final : public Clock {
- public:
-  std::uint32_t Ticks() override { return now_ += 1; }
-  void Delay(std::uint32_t ms) override { now_ += ms; }
-  int Random(int range) override { return range <= 0 ? 0 : std::uniform_int_distribution<int>(0, range - 1)(rng_); }
-
- private:
-  std::uint32_t now_ = 0;
-  std::mt19937 rng_{3};
-};
-
-void ResetClientGlobals() {
-  Game = GameState{};
-  World = WorldState{};
-  Program = ProgramState{};
-  View = MapViewState{};
-  Pacing = FramePacing{};
-  ProgramHooks = FrameHooks{};
-  Dispatcher = DispatcherState{};
-  Player = nullptr;
-  Doublure = nullptr;
-  ArtworkList.clear();
-  SoundDownloadHook = nullptr;
-}
+using test::ResetClientGlobals;
 
 // One served world and a client folder holding every file already current.
 struct Setting {
@@ -154,7 +130,7 @@ void FrameWithOthers(benchmark::State& state, int others) {
     state.SkipWithError("the start-up failed");
     return;
   }
-  NoWaitClock clock;
+  test::SteppingClock clock(0, 1, 3);  // waits cost nothing: the frame's work is measured
   Game.Clk = &clock;
   for (int i = 0; i < others; ++i) {
     const int x = 2 + (i % 10) * 3, y = 2 + (i / 10) * 3;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -30,38 +29,12 @@
 #include "qm_keys.h"
 #include "shared/logger.h"
 #include "shared/message_token.h"
+#include "tests/server/in_process_client.h"
 #include "tests/server/program_scenarios.h"
 #include "tests/tools/temp_dir.h"
 
 namespace qm::test {
 namespace {
-
-// Time moves on by itself at every reading, so the fades of a map change
-// end; waits only move it on.
-class SteppingClock final : public Clock {
- public:
-  std::uint32_t Ticks() override { return now_ += 5; }
-  void Delay(std::uint32_t ms) override { now_ += ms; }
-  int Random(int range) override { return range <= 0 ? 0 : std::uniform_int_distribution<int>(0, range - 1)(rng_); }
-
- private:
-  std::uint32_t now_ = 1000;
-  std::mt19937 rng_{7};
-};
-
-void ResetClientGlobals() {
-  Game = GameState{};
-  World = WorldState{};
-  Program = ProgramState{};
-  View = MapViewState{};
-  Pacing = FramePacing{};
-  ProgramHooks = FrameHooks{};
-  Dispatcher = DispatcherState{};
-  Player = nullptr;
-  Doublure = nullptr;
-  ArtworkList.clear();
-  SoundDownloadHook = nullptr;
-}
 
 std::vector<std::string> Starting(const std::vector<std::string>& all, const std::string& head) {
   std::vector<std::string> out;
@@ -125,7 +98,7 @@ class ProgramFrameTest : public ::testing::Test {
 
   TempDir dir;
   TestServer server;
-  SteppingClock clock;
+  SteppingClock clock{1000, 5, 7};  // fades of a map change end by themselves
   std::shared_ptr<ProgramWorld> world;
   std::string oldCwd;
   bool started = false;
