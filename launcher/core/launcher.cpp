@@ -192,13 +192,10 @@ bool Launcher::StartProgram(const std::string& relativePath) {
   return false;
 }
 
-void Launcher::Bt_LaunchClick() {
-  const OptionControls options = view_.Options();
-  if (!TransparenceValue(options.Transparence)) {
-    view_.ReportError("\"" + options.Transparence + "\" " + text::kNotWholeNumber);
-    return;
-  }
-  view_.SetEnabled(Control::Launch, false);
+void Launcher::WithCheckedAccount(
+    bool launch,
+    const std::function<void(const std::string& loginTyped, const std::string& password, const Account& account)>&
+        then) {
   view_.AddLog(text::kCheckingPassword);
   view_.SetEnabled(Control::Login, false);
   view_.SetEnabled(Control::Password, false);
@@ -209,9 +206,24 @@ void Launcher::Bt_LaunchClick() {
     if (account.Name.empty()) {
       view_.AddLog(text::kAccountRefused);
       view_.ClearPassword();
-      Enable(true, true, true);
+      Enable(true, true, launch);
       return;
     }
+    then(loginTyped, password, account);
+  } catch (const std::exception& e) {
+    view_.ReportError(e.what());
+    Enable(true, true, launch);
+  }
+}
+
+void Launcher::Bt_LaunchClick() {
+  const OptionControls options = view_.Options();
+  if (!TransparenceValue(options.Transparence)) {
+    view_.ReportError("\"" + options.Transparence + "\" " + text::kNotWholeNumber);
+    return;
+  }
+  view_.SetEnabled(Control::Launch, false);
+  WithCheckedAccount(true, [&](const std::string& loginTyped, const std::string& password, const Account& account) {
     if (account.NoCharacter && !ChooseClass(loginTyped)) {
       Enable(true, true, true);
       return;
@@ -223,26 +235,11 @@ void Launcher::Bt_LaunchClick() {
       return;
     }
     view_.CloseWindow();
-  } catch (const std::exception& e) {
-    view_.ReportError(e.what());
-    Enable(true, true, true);
-  }
+  });
 }
 
 void Launcher::Bt_SupprPersonnageClick() {
-  view_.AddLog(text::kCheckingPassword);
-  view_.SetEnabled(Control::Login, false);
-  view_.SetEnabled(Control::Password, false);
-  try {
-    const std::string loginTyped = view_.Login();
-    const std::string password = view_.Password();
-    const Account account = CheckAccount(loginTyped, password);
-    if (account.Name.empty()) {
-      view_.AddLog(text::kAccountRefused);
-      view_.ClearPassword();
-      Enable(true, true, false);
-      return;
-    }
+  WithCheckedAccount(false, [&](const std::string& loginTyped, const std::string& password, const Account& account) {
     if (account.NoCharacter) {
       view_.ShowMessage(text::kNoCharacter);
       return;
@@ -251,10 +248,7 @@ void Launcher::Bt_SupprPersonnageClick() {
       Link().SendMsg("delchar:" + loginTyped + "," + password);
       view_.AddLog(text::kCharacterDeleted);
     }
-  } catch (const std::exception& e) {
-    view_.ReportError(e.what());
-    Enable(true, true, false);
-  }
+  });
 }
 
 void Launcher::Bt_RedefineKeysClick() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,13 @@ class Launcher {
   };
   void StartUpSteps();
   Account CheckAccount(const std::string& login, const std::string& password);
+  // The account check both account buttons begin with: the boxes are locked,
+  // the typed account checked, and `then` runs with it once accepted. A
+  // refusal or an error gives the controls back (`launch`: the launch button
+  // too).
+  void WithCheckedAccount(bool launch,
+                          const std::function<void(const std::string& loginTyped, const std::string& password,
+                                                   const Account& account)>& then);
   bool ChooseClass(const std::string& loginTyped);
   void WriteLoginFile(const std::string& account, const std::string& password);
   bool StartProgram(const std::string& relativePath);
