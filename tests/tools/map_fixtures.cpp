@@ -8,21 +8,11 @@
 #include "qm_keys.h"
 #include "shared/file_names.h"
 #include "tests/tools/picture_fixtures.h"
+#include "tests/tools/record_bytes.h"
 #include "tests/tools/temp_dir.h"
 
 namespace qm::test {
 namespace {
-
-void Put16(std::string& rec, std::size_t at, std::int16_t v) {
-  const auto u = static_cast<std::uint16_t>(v);
-  rec[at] = static_cast<char>(u & 0xFF);
-  rec[at + 1] = static_cast<char>(u >> 8);
-}
-
-void Put32(std::string& rec, std::size_t at, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) rec[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-}
 
 std::string Le32(std::int32_t v) {
   std::string s(4, '\0');

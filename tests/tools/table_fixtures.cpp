@@ -1,22 +1,10 @@
 #include "tests/tools/table_fixtures.h"
 
-#include <fstream>
-#include <stdexcept>
+#include "tests/tools/record_bytes.h"
+#include "tests/tools/temp_dir.h"
 
 namespace qm::test {
 namespace {
-
-// Little-endian writers into a record that already has its full size.
-void Put16(std::string& rec, std::size_t at, std::int16_t v) {
-  const auto u = static_cast<std::uint16_t>(v);
-  rec[at] = static_cast<char>(u & 0xFF);
-  rec[at + 1] = static_cast<char>(u >> 8);
-}
-
-void Put32(std::string& rec, std::size_t at, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) rec[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-}
 
 void PutText(std::string& rec, std::size_t at, const std::string& text, std::size_t width) {
   rec.replace(at, width, ShortString(text, width));
@@ -148,11 +136,7 @@ std::vector<std::pair<std::string, std::string>> ServerTableFiles(const TablesFi
 }
 
 void WriteTables(const std::string& dir, const TablesFixture& t) {
-  for (const auto& [name, bytes] : TableFiles(t)) {
-    std::ofstream out(dir + name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + dir + name);
-  }
+  for (const auto& [name, bytes] : TableFiles(t)) WriteFile(dir + name, bytes);
 }
 
 std::string PlayerInfoText(const PlayerInfoFixture& p) {
