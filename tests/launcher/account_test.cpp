@@ -123,24 +123,17 @@ TEST_F(AccountTest, RefusedAccountEmptiesThePasswordAndEnablesTheFields) {
 
 TEST_F(AccountTest, MalformedAnswersAreErrorsAndTheFieldsComeBack) {
   for (const std::string reply : {"Bob", "Bob||", "Bob||x", "Bob|0", ""}) {
-    TestServer s2;
-    LoopbackNet n(s2.Port());
     LauncherWorld w = world;
     w.Accounts["bob,pw"] = reply;
-    s2.Run([w](Session& s) { qm::test::ServeLauncher(s, w); });
     FakeView v;
-    Launcher l(v, n, processes, clock, {dir.Path(), dir.Path() + "launcher"});
-    l.SetReceiveTimeout(5000);
-    l.FormCreate();
-    l.Timer1Timer();
-    v.login = "bob";
-    v.password = "pw";
-    l.Bt_LaunchClick();
-    EXPECT_EQ(v.errors.size(), 1u) << reply;
-    EXPECT_TRUE(v.Enabled(Control::Login) && v.Enabled(Control::Password) && v.Enabled(Control::Launch)) << reply;
-    EXPECT_FALSE(v.closed);
-    l.Finish();
-    EXPECT_TRUE(s2.Finish()) << s2.Report();
+    RestartWith(w, v, clock, [&](Launcher& l) {
+      v.login = "bob";
+      v.password = "pw";
+      l.Bt_LaunchClick();
+      EXPECT_EQ(v.errors.size(), 1u) << reply;
+      EXPECT_TRUE(v.Enabled(Control::Login) && v.Enabled(Control::Password) && v.Enabled(Control::Launch)) << reply;
+      EXPECT_FALSE(v.closed);
+    });
   }
   EXPECT_TRUE(processes.started.empty());
   EXPECT_EQ(ParseAccountAnswer("a||b||3"), std::nullopt);

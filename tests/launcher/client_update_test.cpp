@@ -117,19 +117,11 @@ TEST_F(ClientUpdateTest, BadSignaturesLeaveTheOldProgram) {
       std::string(7000, 's'),                             // several chunks
   };
   for (const auto& sig : signatures) {
-    TestServer s2;
-    LoopbackNet n(s2.Port());
     LauncherWorld w = world;
     w.Files[kItem] = kNewClient;
     w.Files[kSigItem] = sig;
-    s2.Run([w](Session& s) { qm::test::ServeLauncher(s, w); });
     FakeView v;
-    Launcher l(v, n, processes, clock, {dir.Path(), dir.Path() + "launcher"});
-    l.SetReceiveTimeout(5000);
-    l.FormCreate();
-    l.Timer1Timer();
-    l.Finish();
-    EXPECT_TRUE(s2.Finish()) << s2.Report();
+    RestartWith(w, v);
     EXPECT_THAT(v.log, Contains(text::kUpdateBadSignature)) << sig.size();
     EXPECT_EQ(ReadFile(Client("client")), kOldClient);
     EXPECT_TRUE(v.controlsShown);
@@ -156,18 +148,10 @@ TEST_F(ClientUpdateTest, KeyInTheSettingsReplacesTheDefault) {
   EXPECT_EQ(ReadFile(Client("client")), kOldClient);
 
   // Signed with the configured key: installed.
-  TestServer s2;
-  LoopbackNet n(s2.Port());
   LauncherWorld w = world;
   w.Files[kSigItem] = otherSig;
-  s2.Run([w](Session& s) { qm::test::ServeLauncher(s, w); });
   FakeView v;
-  Launcher l(v, n, processes, clock, {dir.Path(), dir.Path() + "launcher"});
-  l.SetReceiveTimeout(5000);
-  l.FormCreate();
-  l.Timer1Timer();
-  l.Finish();
-  EXPECT_TRUE(s2.Finish()) << s2.Report();
+  RestartWith(w, v);
   EXPECT_EQ(ReadFile(Client("client")), kNewClient);
 }
 

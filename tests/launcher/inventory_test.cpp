@@ -36,19 +36,6 @@ class InventoryTest : public LauncherTest {
     }
     return out;
   }
-  // One more start of the launcher in the same folder against `w`.
-  std::vector<std::string> RestartWith(const LauncherWorld& w, FakeView& v) {
-    TestServer s2;
-    LoopbackNet n(s2.Port());
-    s2.Run([w](Session& s) { qm::test::ServeLauncher(s, w); });
-    Launcher l(v, n, processes, clock, {dir.Path(), dir.Path() + "launcher"});
-    l.SetReceiveTimeout(5000);
-    l.FormCreate();
-    l.Timer1Timer();
-    l.Finish();
-    EXPECT_TRUE(s2.Finish()) << s2.Report();
-    return s2.Received();
-  }
 };
 
 TEST_F(InventoryTest, FirstStartReportsEveryFileAndWritesTheCache) {

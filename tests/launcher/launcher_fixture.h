@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -177,6 +178,25 @@ class LauncherTest : public ::testing::Test {
     if (launcher) launcher->Finish();
     EXPECT_TRUE(server.Finish()) << server.Report();
   }
+
+  // One more start of the launcher in the same folder, against a new server
+  // that serves `w`, into `v`; `meanwhile` runs before that launcher ends.
+  // Returns what that server received.
+  std::vector<std::string> RestartWith(const LauncherWorld& w, FakeView& v, Clock& withClock,
+                                       const std::function<void(Launcher&)>& meanwhile = {}) {
+    TestServer s2;
+    LoopbackNet n(s2.Port());
+    s2.Run([w](Session& s) { qm::test::ServeLauncher(s, w); });
+    Launcher l(v, n, processes, withClock, {dir.Path(), dir.Path() + "launcher"});
+    l.SetReceiveTimeout(5000);
+    l.FormCreate();
+    l.Timer1Timer();
+    if (meanwhile) meanwhile(l);
+    l.Finish();
+    EXPECT_TRUE(s2.Finish()) << s2.Report();
+    return s2.Received();
+  }
+  std::vector<std::string> RestartWith(const LauncherWorld& w, FakeView& v) { return RestartWith(w, v, clock); }
 
   // The frames the server received after the start-up's.
   std::vector<std::string> ReceivedAfter(std::size_t skip) const {

@@ -206,17 +206,8 @@ TEST_F(LauncherTest, LeftoverOldProgramIsDeletedAfterASecond) {
 
   // Without the file there is no wait of a second.
   qm::test::FakeClock clock2;
-  TestServer server2;
   FakeView v;
-  LoopbackNet n(server2.Port());
-  const LauncherWorld w = world;
-  server2.Run([w](Session& s) { qm::test::ServeLauncher(s, w); });
-  Launcher l(v, n, processes, clock2, {dir.Path(), dir.Path() + "launcher"});
-  l.SetReceiveTimeout(5000);
-  l.FormCreate();
-  l.Timer1Timer();
-  l.Finish();
-  EXPECT_TRUE(server2.Finish()) << server2.Report();
+  RestartWith(world, v, clock2);
   EXPECT_EQ(withOld - clock2.TotalDelayed(), 1000u);
 }
 
@@ -230,17 +221,8 @@ TEST_F(LauncherTest, StaleHandOffFileIsRemovedAtStartUpAFreshOneKept) {
 
   WriteFile(path, std::string(255, 'x'));
   qm::test::AgeFile(path, 30);
-  TestServer server2;
-  LoopbackNet n(server2.Port());
-  const LauncherWorld w = world;
-  server2.Run([w](Session& s) { qm::test::ServeLauncher(s, w); });
   FakeView v;
-  Launcher l(v, n, processes, clock, {dir.Path(), dir.Path() + "launcher"});
-  l.SetReceiveTimeout(5000);
-  l.FormCreate();
-  l.Timer1Timer();
-  l.Finish();
-  EXPECT_TRUE(server2.Finish()) << server2.Report();
+  RestartWith(world, v);
   EXPECT_TRUE(FileExists(path));
 }
 
