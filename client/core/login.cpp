@@ -4,6 +4,7 @@
 #include "client/core/player_info.h"
 #include "client/core/reply_text.h"
 #include "qm_keys.h"
+#include "shared/ascii_case.h"
 #include "shared/file_names.h"
 #include "shared/ini_file.h"
 #include "shared/logger.h"
@@ -13,11 +14,6 @@ namespace qm {
 namespace {
 
 constexpr const char* kArea = "Initialisation";
-
-std::uint8_t LowerAscii(char c) {
-  const auto b = static_cast<std::uint8_t>(c);
-  return (b >= 'A' && b <= 'Z') ? static_cast<std::uint8_t>(b + 32) : b;
-}
 
 // A failure after the reply was taken: both lines, then the connection closes.
 LoginResult Fail(GameState& g, const std::string& message) {
@@ -114,7 +110,7 @@ LoginResult Login(GameState& g) {
   g.RecvBuffer = r->MapText;
 
   try {
-    g.Link->ShiftKeyTable(LowerAscii(g.PlayerName[0]));
+    g.Link->ShiftKeyTable(static_cast<std::uint8_t>(LowerAscii(g.PlayerName[0])));
     LoadDataFiles(g.Tables, TableSource{*g.Link, g.AppDir, g.Poll, g.DataPrefix, GameClock(g)});
     if (g.Hooks.Readmap) g.Hooks.Readmap(r->MapText);
     if (g.Quitter) return Fail(g, "Erreur carte");

@@ -1,7 +1,6 @@
 #include "client/graphics/name_tag.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "client/core/game_state.h"
 #include "client/graphics/character_sprites.h"
@@ -9,6 +8,7 @@
 #include "client/graphics/pictures.h"
 #include "client/graphics/pixels.h"
 #include "client/graphics/text.h"
+#include "shared/ascii_case.h"
 
 namespace qm {
 namespace {
@@ -47,12 +47,6 @@ OwnerValues ValuesOf(const TSprite* owner) {
   v.Vie = Game.Joueur.Vie;
   v.VieMax = Game.Joueur.VieMax;
   return v;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
 }
 
 // Party members, else guild mates, see each other's health; never the

@@ -6,19 +6,11 @@
 #include "client/core/game_state.h"
 #include "client/graphics/player_sprite.h"
 #include "client/world/passability.h"
+#include "shared/ascii_case.h"
 #include "client/world/world_state.h"
 
 namespace qm {
 namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 bool PassesFightFilter(const TargetScene& scene, const TargetCandidate& c) {
   if (!scene.FightFilter) return true;

@@ -10,23 +10,12 @@
 #include "launcher/core/launcher_texts.h"
 #include "launcher/core/launcher_view.h"
 #include "shared/crc32.h"
+#include "shared/ascii_case.h"
 #include "shared/file_names.h"
 #include "shared/net_error.h"
 
 namespace qm::launcher {
 namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -14,18 +14,11 @@
 #include "launcher/core/launcher_texts.h"
 #include "launcher/core/launcher_view.h"
 #include "shared/crc32.h"
+#include "shared/ascii_case.h"
 #include "shared/file_names.h"
 
 namespace qm::launcher {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -104,7 +97,7 @@ std::string CheckFiles(Connection& sock, LauncherView& view, const std::string& 
     if (!old.empty()) cacheRevision = old.back().Revision;
   }
   std::unordered_map<std::string, std::size_t> firstByName;
-  for (std::size_t i = 0; i < old.size(); ++i) firstByName.emplace(Lower(old[i].Name), i);
+  for (std::size_t i = 0; i < old.size(); ++i) firstByName.emplace(ToLowerAscii(old[i].Name), i);
 
   // 2, 3. The scans, pictures first, then sounds.
   std::string report = "log:";
@@ -130,7 +123,7 @@ std::string CheckFiles(Connection& sock, LauncherView& view, const std::string& 
       stamp.Age = FileAge(full);
       stamps.push_back(stamp);
 
-      const auto it = firstByName.find(Lower(name));
+      const auto it = firstByName.find(ToLowerAscii(name));
       const bool unchanged =
           it != firstByName.end() && cacheRevision == revision && old[it->second].Age == stamp.Age;
       if (unchanged) continue;
