@@ -50,6 +50,11 @@ bool IsRegularFile(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 void DownloadFile(Connection& sock, LauncherView& view, const std::string& clientFolder,
                   const std::string& serverName) {
   const std::string local = EnleveAccents(serverName);

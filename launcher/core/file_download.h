@@ -29,6 +29,8 @@ bool DownloadTargetAllowed(std::string_view localName);
 // The file status answer: whether `path` is a regular file (not followed
 // through a link).
 bool IsRegularFile(const std::string& path);
+// Whether anything stands at `path` (a link counts, not followed).
+bool PathExists(const std::string& path);
 
 // Makes the item `serverName` current in `clientFolder` (which ends with
 // "/"): the local name is the server's with its accents replaced. Refused

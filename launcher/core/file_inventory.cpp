@@ -20,15 +20,10 @@
 namespace qm::launcher {
 namespace {
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
 // The server's name of the file from its side file: nothing when there is no
 // side file or it is empty (it then counts as absent).
 std::optional<std::string> ReadSideName(const std::string& sidePath) {
-  if (!Exists(sidePath)) return std::nullopt;
+  if (!PathExists(sidePath)) return std::nullopt;
   std::ifstream in(sidePath, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + sidePath);
   std::string line;

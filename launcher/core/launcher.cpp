@@ -9,6 +9,7 @@
 #include "launcher/core/account_check.h"
 #include "launcher/core/client_folder.h"
 #include "launcher/core/client_update.h"
+#include "launcher/core/file_download.h"
 #include "launcher/core/file_inventory.h"
 #include "launcher/core/launcher_texts.h"
 #include "qm_keys.h"
@@ -16,11 +17,6 @@
 
 namespace qm::launcher {
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
 
 // Server texts shown in an error box are cut to a readable length.
 std::string Excerpt(const std::string& s) { return s.size() > 100 ? s.substr(0, 100) + "..." : s; }
@@ -69,7 +65,7 @@ void Launcher::Timer1Timer() {
   started_ = true;
 
   const std::string oldProgram = paths_.ProgramPath + "_";
-  if (Exists(oldProgram)) {
+  if (PathExists(oldProgram)) {
     clock_.Delay(1000);
     ::unlink(oldProgram.c_str());
   }
