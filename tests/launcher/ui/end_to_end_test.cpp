@@ -155,7 +155,9 @@ TEST(LauncherEndToEnd, LauncherUpdatesAndStartsTheClientWhichLogsIn) {
       },
       20000);
   ASSERT_TRUE(started) << server->Report();
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // Room for the launcher to finish its start-up and show its controls, also
+  // when it runs under the sanitizers.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(ReadFile(base + "Client/Chipset\\hero.png"), "new hero");
   EXPECT_EQ(ReadFile(base + "Client/client"), world.Files[qm::test::kClientItem]);
 
@@ -172,7 +174,7 @@ TEST(LauncherEndToEnd, LauncherUpdatesAndStartsTheClientWhichLogsIn) {
       },
       10000);
   ASSERT_TRUE(classAsked) << server->Report();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   keyboard.Press("Down");
   keyboard.Press("Return");
 
