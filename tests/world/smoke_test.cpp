@@ -219,7 +219,8 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   struct EndClient {
     pid_t pid;
     ~EndClient() {
-      if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+      // pid -1 once reaped: waitpid and kill would then mean every process.
+      if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
       }
