@@ -12,7 +12,7 @@ jobs=$(nproc)
 run_ctest() {
   local dir="$1"
   if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
   else
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
   fi

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "qm_keys.h"
+#include "shared/net_error.h"
 #include "shared/handoff_file.h"
 #include "shared/message_token.h"
 #include "tests/server/dispatch_scenarios.h"
@@ -296,16 +297,21 @@ TEST_F(ProgramRunTest, PollAnswersBringPlayersAndMonstersAndTakeThemAway) {
 }
 
 TEST_F(ProgramRunTest, ABadFieldDropsTheRestOfItsAnswerAndThreeInARowEndTheGame) {
-  // The server keeps one answer ahead of the polls, so each answer is there
-  // when the poll step looks (a step that finds none waiting starts the
-  // count afresh).
+  // The server sends the three answers at the first poll, so each one is
+  // already waiting when its poll step looks, however loaded the machine (a
+  // step that finds none waiting starts the count afresh).
   const std::string bad = "95:quatre,1|" + MsgWord("disconnect");
   auto answers = std::make_shared<std::deque<std::string>>(std::deque<std::string>{bad, bad, bad});
   world->OnMessage = [answers, polls = 0](Session& s, const std::string& msg) mutable {
     if (msg.rfind("66:", 0) != 0) return false;
-    for (int i = (++polls == 1 ? 2 : 1); i > 0; --i) {
-      s.Send(answers->empty() ? std::string("OK") : answers->front());
-      if (!answers->empty()) answers->pop_front();
+    if (++polls == 1) {
+      for (; !answers->empty(); answers->pop_front()) s.Send(answers->front());
+      return true;
+    }
+    try {
+      s.Send("OK");
+    } catch (const qm::NetError&) {
+      // The client may already have ended the game on the third failure.
     }
     return true;
   };
