@@ -39,7 +39,7 @@ bool WriteHandOffFile(const std::string& path, const HandOffRecords& plain) {
   return true;
 }
 
-std::optional<LaunchInfo> ReadHandOffFile(const std::string& path, std::time_t now) {
+std::optional<LaunchInfo> LitFichierLancement(const std::string& path, std::time_t now) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   unsigned char data[kHandOffRecordSize * kHandOffRecords];

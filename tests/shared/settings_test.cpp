@@ -47,7 +47,7 @@ TEST(HandOffFile, RoundTripAndTheModeMarker) {
   const std::string raw = ReadFile(path);
   EXPECT_EQ(raw[102], 50) << "the mode record is 50 characters";
   EXPECT_EQ(raw.substr(103, 50), std::string(50, '\0')) << "whose key form is all zero";
-  const auto info = ReadHandOffFile(path, std::time(nullptr));
+  const auto info = LitFichierLancement(path, std::time(nullptr));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->PlayerName, "Alice");
   EXPECT_EQ(info->Password, "s3cret");
@@ -57,11 +57,11 @@ TEST(HandOffFile, RoundTripAndTheModeMarker) {
   EXPECT_FALSE(test::FileExists(path)) << "read once and deleted";
 
   ASSERT_TRUE(WriteHandOffFile(path, Records("Plume")));
-  EXPECT_TRUE(ReadHandOffFile(path, std::time(nullptr))->PlainDataMode);
+  EXPECT_TRUE(LitFichierLancement(path, std::time(nullptr))->PlainDataMode);
   ASSERT_TRUE(WriteHandOffFile(path, Records("plume")));
-  EXPECT_FALSE(ReadHandOffFile(path, std::time(nullptr))->PlainDataMode);
+  EXPECT_FALSE(LitFichierLancement(path, std::time(nullptr))->PlainDataMode);
   ASSERT_TRUE(WriteHandOffFile(path, {"", "", "", "wide", ""}));
-  const auto keyBinding = ReadHandOffFile(path, std::time(nullptr));
+  const auto keyBinding = LitFichierLancement(path, std::time(nullptr));
   EXPECT_EQ(keyBinding->PlayerName, "");
   EXPECT_EQ(keyBinding->DecalageX, -1);
   EXPECT_EQ(keyBinding->DecalageY, -1);
@@ -72,15 +72,15 @@ TEST(HandOffFile, AgeShortFilesLengthBytesAndLinks) {
   const std::string path = dir / kHandOffFileName;
   ASSERT_TRUE(WriteHandOffFile(path, Records("")));
   test::AgeFile(path, 59);
-  EXPECT_TRUE(ReadHandOffFile(path, std::time(nullptr)));
+  EXPECT_TRUE(LitFichierLancement(path, std::time(nullptr)));
   ASSERT_TRUE(WriteHandOffFile(path, Records("")));
   test::AgeFile(path, 61);
-  EXPECT_FALSE(ReadHandOffFile(path, std::time(nullptr)));
+  EXPECT_FALSE(LitFichierLancement(path, std::time(nullptr)));
   EXPECT_FALSE(test::FileExists(path)) << "a file refused as too old is deleted too";
 
   WriteFile(path, std::string(254, '\0'));
-  EXPECT_FALSE(ReadHandOffFile(path, std::time(nullptr)));
-  EXPECT_FALSE(ReadHandOffFile(dir / "missing", std::time(nullptr)));
+  EXPECT_FALSE(LitFichierLancement(path, std::time(nullptr)));
+  EXPECT_FALSE(LitFichierLancement(dir / "missing", std::time(nullptr)));
 
   // A length byte above 50 reads 50 characters.
   std::string raw(255, '\0');
@@ -89,7 +89,7 @@ TEST(HandOffFile, AgeShortFilesLengthBytesAndLinks) {
   raw[0] = static_cast<char>(200);
   raw.replace(1, 50, name.substr(0, 50));
   WriteFile(path, raw);
-  const auto info = ReadHandOffFile(path, std::time(nullptr));
+  const auto info = LitFichierLancement(path, std::time(nullptr));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->PlayerName, std::string(50, 'n'));
 
