@@ -15,7 +15,7 @@
 namespace qm {
 
 std::string LauncherModeMarker() {
-  return std::string(reinterpret_cast<const char*>(keys::FileKey + 1), 50);
+  return std::string(reinterpret_cast<const char*>(keys::FileKey), 50);
 }
 
 bool WriteHandOffFile(const std::string& path, const HandOffRecords& plain) {

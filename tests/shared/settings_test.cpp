@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include "qm_keys.h"
 #include "shared/file_key.h"
 #include "shared/handoff_file.h"
 #include "shared/ini_file.h"
@@ -47,6 +48,10 @@ TEST(HandOffFile, RoundTripAndTheModeMarker) {
   const std::string raw = ReadFile(path);
   EXPECT_EQ(raw[102], 50) << "the mode record is 50 characters";
   EXPECT_EQ(raw.substr(103, 50), std::string(50, '\0')) << "whose key form is all zero";
+  EXPECT_EQ(LauncherModeMarker(), std::string(reinterpret_cast<const char*>(keys::FileKey), 50))
+      << "the key's first 50 bytes";
+  EXPECT_EQ(static_cast<std::uint8_t>(raw[1]), 'A' ^ keys::FileKey[0]) << "each record from the key's byte 0";
+  EXPECT_EQ(static_cast<std::uint8_t>(raw[52]), 's' ^ keys::FileKey[0]);
   const auto info = LitFichierLancement(path, std::time(nullptr));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->PlayerName, "Alice");
