@@ -75,14 +75,9 @@ inline constexpr std::uint8_t ReportKeyStart = 0x21;
 inline constexpr const char* LauncherDefaultServer = "jeu.quellmark.fr";
 inline constexpr const char* LauncherWebAddress = "http://www.quellmark.fr";
 
-// Ed25519 public key that must have signed every client program update before
-// the launcher installs it (the default of the launcher's "UpdatePublicKey"
-// setting), and the suffix of the item that carries the detached signature
-// ("Client\client.macp" + suffix, fetched with "do:").
-inline constexpr std::uint8_t UpdatePublicKey[32] = {
-    0x03, 0x4F, 0xD0, 0x26, 0x97, 0x22, 0x30, 0x1D, 0xE5, 0x9E, 0x9C, 0xE8, 0x41, 0xAA, 0xF2, 0x70,
-    0x28, 0x5C, 0xFF, 0x33, 0x9D, 0x29, 0x64, 0xF5, 0x78, 0xBE, 0x6A, 0xE8, 0x24, 0x03, 0x79, 0x83,
-};
+// A deployment that signs its client program updates sets the launcher's
+// "UpdatePublicKey" (an Ed25519 public key, no default); the launcher then
+// fetches the detached signature as "Client\client.macp" + this suffix.
 inline constexpr const char* UpdateSignatureSuffix = ".sig";
 
 // The client's exit codes besides 0 (a game that ended normally): a start-up

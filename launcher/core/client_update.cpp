@@ -27,14 +27,14 @@ std::string ProgramLocalName(std::string_view serverName) {
 
 bool SignatureValid(std::string_view content, std::string_view signature, const PublicKey& key) {
   if (sodium_init() < 0) return false;
-  if (signature.size() != crypto_sign_BYTES) return false;
+  if (signature.size() != crypto_sign_BYTES || key == PublicKey{}) return false;
   return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
                                      reinterpret_cast<const unsigned char*>(content.data()), content.size(),
                                      key.data()) == 0;
 }
 
 UpdateResult UpdateClientProgram(Connection& sock, LauncherView& view, const std::string& folder,
-                                 const PublicKey& key) {
+                                 const std::optional<PublicKey>& key) {
   const std::string serverName = kClientServerName;
   const std::string local = ProgramLocalName(serverName);
   const std::string path = folder + local;
@@ -63,18 +63,20 @@ UpdateResult UpdateClientProgram(Connection& sock, LauncherView& view, const std
       }
     });
     std::string signature;
-    sock.SendMsg("do:" + serverName + keys::UpdateSignatureSuffix);
-    ReadDoAnswer(sock, [&](const char* data, std::size_t n) {
-      // Only the first chunk can hold a signature; more is not one.
-      if (signature.size() <= crypto_sign_BYTES) signature.append(data, n);
-    });
+    if (key) {
+      sock.SendMsg("do:" + serverName + keys::UpdateSignatureSuffix);
+      ReadDoAnswer(sock, [&](const char* data, std::size_t n) {
+        // Only the first chunk can hold a signature; more is not one.
+        if (signature.size() <= crypto_sign_BYTES) signature.append(data, n);
+      });
+    }
     if (!writeError.empty()) throw std::runtime_error(writeError);
 
     if ((crc ^ 0xFFFFFFFFu) != serverCrc) {
       view.AddLog(text::kUpdateBadChecksum);
       return UpdateResult::RefusedChecksum;
     }
-    if (!SignatureValid(file.ReadBack(), signature, key)) {
+    if (key && !SignatureValid(file.ReadBack(), signature, *key)) {
       view.AddLog(text::kUpdateBadSignature);
       return UpdateResult::RefusedSignature;
     }

@@ -1,9 +1,11 @@
-// Bringing the client program up to date. The launcher later runs this file,
-// so a new one replaces the old only when it is exactly what the server
-// announced (its CRC-32) and carries a valid Ed25519 signature of the key in
-// the launcher's settings.
+// Bringing the client program up to date ("checksum:" and "do:"). The
+// launcher later runs this file, so a new one replaces the old only when it is
+// exactly what the server announced (its CRC-32) and, where the deployment
+// set an update key in the launcher's settings, carries a valid Ed25519
+// signature of that key.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +30,10 @@ std::string ProgramLocalName(std::string_view serverName);
 bool SignatureValid(std::string_view content, std::string_view signature, const PublicKey& key);
 
 // `DownloadFile`("Client\client.macp", "") with the checks above; `folder`
-// is the launcher's program folder. A refused file leaves the old program
-// and a line in the message pane. Errors throw.
+// is the launcher's program folder. The signature item is asked for only when
+// `key` is set. A refused file leaves the old program and a line in the
+// message pane. Errors throw.
 UpdateResult UpdateClientProgram(Connection& sock, LauncherView& view, const std::string& folder,
-                                 const PublicKey& key);
+                                 const std::optional<PublicKey>& key);
 
 }  // namespace qm::launcher

@@ -16,10 +16,10 @@ int ItemIndex(const IniFile& ini, std::string_view key, int items, int fallback)
   return (value && *value >= 0 && *value < items) ? *value : fallback;
 }
 
-PublicKey DefaultKey() {
-  PublicKey key{};
-  for (std::size_t i = 0; i < key.size(); ++i) key[i] = keys::UpdatePublicKey[i];
-  return key;
+std::optional<PublicKey> UpdateKeySetting(const IniFile& ini) {
+  const auto value = ini.Get(kUpdateKeySetting);
+  if (!value || value->empty()) return std::nullopt;
+  return ParsePublicKey(*value).value_or(PublicKey{});
 }
 
 }  // namespace
@@ -33,7 +33,6 @@ LauncherSettings DefaultSettings() {
   s.Options.Zoom = 1;
   s.Options.Joystick = 0;
   s.Options.Transparence = "100";
-  s.UpdateKey = DefaultKey();
   return s;
 }
 
@@ -57,7 +56,7 @@ LauncherSettings LoadOrCreateSettings(const std::string& iniPath) {
   s.Options.Zoom = ItemIndex(ini, "Zoom", kZoomItems, 0);
   s.Options.Joystick = ItemIndex(ini, "Joystick", kJoystickItems, 0);
   s.Options.Transparence = ini.Get("Transparence").value_or("");
-  s.UpdateKey = ParsePublicKey(ini.Get(kUpdateKeySetting).value_or("")).value_or(DefaultKey());
+  s.UpdateKey = UpdateKeySetting(ini);
   return s;
 }
 

@@ -13,8 +13,8 @@
 namespace qm::launcher {
 
 inline constexpr const char* kIniName = "client.ini";
-// The launcher's own setting: the public key (64 hex digits) that signs the
-// client program updates; the key file holds its default.
+// The launcher's own setting, set only by a deployment that signs its client
+// program updates: the public key (64 hex digits) they must be signed with.
 inline constexpr const char* kUpdateKeySetting = "UpdatePublicKey";
 
 using PublicKey = std::array<std::uint8_t, 32>;
@@ -22,7 +22,10 @@ using PublicKey = std::array<std::uint8_t, 32>;
 struct LauncherSettings {
   std::string Server;
   OptionControls Options;
-  PublicKey UpdateKey{};
+  // None: updates are checked by their CRC only. A malformed setting is kept
+  // as a key no signature matches, so a deployment that meant to set one
+  // never installs an unsigned program.
+  std::optional<PublicKey> UpdateKey;
 };
 
 // The defaults: the key file's server, full screen, music and sound on,

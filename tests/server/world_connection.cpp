@@ -10,7 +10,6 @@
 #include "tests/server/launcher_scenarios.h"
 #include "tests/server/link_scenarios.h"
 #include "tests/server/scenario_helpers.h"
-#include "tests/tools/update_signing_key.h"
 
 namespace qm::test {
 namespace {
@@ -147,12 +146,6 @@ void WorldConnection::Report(const std::string& chunk, bool last) {
 
 void WorldConnection::SendFile(const std::string& item) {
   std::optional<std::string> bytes = files_.Read(item);
-  const std::string program = kClientItem;
-  if (!bytes && item == program + keys::UpdateSignatureSuffix) {
-    // The client program's signature, made with the test key the launcher
-    // trusts by default.
-    if (const auto client = files_.Read(program)) bytes = SignWithTestKey(*client);
-  }
   if (!bytes) Say("unknown item " + item.substr(0, 200));
   const std::string stream = ChunkStream(bytes.value_or(""));
   conn_.SendRaw(stream.data(), stream.size());

@@ -1,6 +1,6 @@
 // The whole chain, as the main command runs it: qm_world_gen writes the demo
 // world, qm_world_server serves it on a loopback address, the launcher's
-// logic brings a fresh program folder up to date from it (the signed client
+// logic brings a fresh program folder up to date from it (the client
 // program included) and starts the client program, which logs in and draws
 // the first map. A captured frame must show the map's tiles where they
 // belong and the player at its place.

@@ -84,7 +84,7 @@ TEST_F(WorldServerTest, TheLauncherBringsAFreshFolderUpToDateAndStartsTheClient)
   {
     LauncherRun run(base.Path(), server->Port());
     ASSERT_TRUE(run.launcher.Ready()) << ::testing::PrintToString(run.view.log);
-    // Every picture and sound of the world, and the signed client program.
+    // Every picture and sound of the world, and the client program.
     for (const std::string& item : files->ItemsIn("Chipset", ".png"))
       EXPECT_EQ(ReadFile(base / ("Client/" + item)), *files->Read(item)) << item;
     EXPECT_EQ(ReadFile(base / "Client/Sound\\grogne.wav"), *files->Read("Sound\\grogne.wav"));

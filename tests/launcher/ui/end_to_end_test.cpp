@@ -1,6 +1,6 @@
 // The launcher program itself, copied into a temporary folder whose path has
 // a blank, against the test server on the launcher's port: it updates the
-// client program (a stand-in that logs in, signed with the test key), the
+// client program (a stand-in that logs in), the
 // player types the account and presses Enter, the client starts and logs in,
 // the launcher ends and the class choice arrives last.
 #include <dlfcn.h>
@@ -151,7 +151,7 @@ TEST(LauncherEndToEnd, LauncherUpdatesAndStartsTheClientWhichLogsIn) {
   const bool started = WaitFor(
       [&] {
         const auto r = server->Received();
-        return std::find(r.begin(), r.end(), "do:Client\\client.macp.sig") != r.end();
+        return std::find(r.begin(), r.end(), "do:Client\\client.macp") != r.end();
       },
       20000);
   ASSERT_TRUE(started) << server->Report();
