@@ -1,5 +1,7 @@
 #include "shared/ini_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -9,6 +11,9 @@
 namespace qm {
 
 bool IniFile::Load(const std::string& path) {
+  // A folder opens like a file but reads nothing: it is no settings file.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream all;

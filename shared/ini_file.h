@@ -11,7 +11,8 @@ namespace qm {
 
 class IniFile {
  public:
-  // False when the file is missing or unreadable. CRLF and LF are accepted.
+  // False when the file is missing, not a regular file, or unreadable. CRLF
+  // and LF are accepted.
   bool Load(const std::string& path);
   // The text after the first "=" of the first line whose name is `key`.
   std::optional<std::string> Get(std::string_view key) const;

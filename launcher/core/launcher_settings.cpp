@@ -1,5 +1,8 @@
 #include "launcher/core/launcher_settings.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <stdexcept>
 
 #include "launcher/core/launcher_texts.h"
@@ -39,6 +42,12 @@ LauncherSettings DefaultSettings() {
 LauncherSettings LoadOrCreateSettings(const std::string& iniPath) {
   IniFile ini;
   if (!ini.Load(iniPath)) {
+    // Only a missing file is created: one that is there but cannot be read
+    // keeps the player's server, keys and quick slots.
+    struct stat st {};
+    if (::lstat(iniPath.c_str(), &st) == 0 || errno != ENOENT) {
+      throw std::runtime_error(std::string(text::kCannotReadSettings) + iniPath);
+    }
     ini.Set("Server", keys::LauncherDefaultServer);
     ini.Set("FullScreen", "1");
     ini.Set("Transparence", "100");

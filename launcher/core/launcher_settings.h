@@ -34,7 +34,8 @@ LauncherSettings DefaultSettings();
 
 // Reads `iniPath`, or creates it with its seven default lines when it is
 // missing. Zoom and Joystick values that are not an item index leave items
-// 0 selected. Throws std::runtime_error when a missing file cannot be created.
+// 0 selected. Throws std::runtime_error when a missing file cannot be created
+// or an existing one cannot be read (it is then left as it is).
 LauncherSettings LoadOrCreateSettings(const std::string& iniPath);
 
 // Sets FullScreen, Music, Sound, Zoom, Transparence and Joystick, in this

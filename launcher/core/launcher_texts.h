@@ -43,6 +43,7 @@ inline constexpr const char* kNotWholeNumber = "n'est pas un nombre entier valid
 inline constexpr const char* kCannotStart = "Impossible de d\xE9marrer ";
 inline constexpr const char* kCannotWriteHandOff = "Impossible d'\xE9\x63rire le fichier de lancement";
 inline constexpr const char* kCannotSaveSettings = "Impossible d'enregistrer ";
+inline constexpr const char* kCannotReadSettings = "Impossible de lire ";
 
 // Class window.
 inline constexpr const char* kForceIni = "Force Initial : ";

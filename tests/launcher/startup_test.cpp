@@ -68,6 +68,41 @@ TEST_F(LauncherTest, SettingsFileThatCannotBeCreatedIsReported) {
   EXPECT_EQ(view.options.Transparence, "100");
 }
 
+TEST_F(LauncherTest, SettingsFileThatCannotBeReadIsLeftAsItIs) {
+  // A link to itself cannot be opened, also by root; a file without read
+  // permission only by others.
+  ASSERT_EQ(::symlink("client.ini", Client("client.ini").c_str()), 0);
+  const std::string player = "Server=mon.serveur\nKA=97\nAO=12\n";
+  const bool canDenyReading = ::geteuid() != 0;
+  const std::string unreadable = Client("unreadable.ini");
+  WriteFile(unreadable, player);
+  ::chmod(unreadable.c_str(), 0);
+  for (const bool loop : {true, false}) {
+    if (!loop && !canDenyReading) continue;
+    if (!loop) {
+      ::unlink(Client("client.ini").c_str());
+      ASSERT_EQ(::rename(unreadable.c_str(), Client("client.ini").c_str()), 0);
+    }
+    FakeView v;
+    Launcher l(v, net, processes, clock, {dir.Path(), dir.Path() + "launcher"});
+    l.FormCreate();
+    ASSERT_EQ(v.errors.size(), 1u) << loop;
+    EXPECT_EQ(v.errors[0].rfind(text::kCannotReadSettings, 0), 0u) << v.errors[0];
+    // The key-binding button saves the options: an error as well, no rewrite.
+    l.Bt_RedefineKeysClick();
+    EXPECT_EQ(v.errors.size(), 2u) << loop;
+    EXPECT_TRUE(processes.started.empty());
+    if (loop) {
+      char target[64] = {};
+      ASSERT_EQ(::readlink(Client("client.ini").c_str(), target, sizeof target - 1), 10);
+      EXPECT_STREQ(target, "client.ini");
+    } else {
+      ::chmod(Client("client.ini").c_str(), 0600);
+      EXPECT_EQ(ReadFile(Client("client.ini")), player) << "byte for byte";
+    }
+  }
+}
+
 TEST_F(LauncherTest, NormalStartUpWritesItsLinesInOrderAndShowsTheControls) {
   WriteFile(Client("client.ini"), "Server=127.0.0.1\nFullScreen=1\nZoom=2\nJoystick=0\n");
   StartUp();
