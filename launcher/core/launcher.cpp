@@ -250,9 +250,9 @@ void Launcher::Bt_SupprPersonnageClick() {
 void Launcher::Bt_RedefineKeysClick() {
   try {
     SaveOptions(ClientFile(kIniName), view_.Options(), false);
-    // The key-binding program needs no account: it gets neither name nor
-    // password.
-    WriteLoginFile("", "");
+    // No account name for the key-binding program; the password as typed,
+    // as the client gets it.
+    WriteLoginFile("", view_.Password());
     RunProcess(kKeyBindingLocalName);
     view_.FocusMemo();
   } catch (const std::exception& e) {

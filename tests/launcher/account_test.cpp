@@ -302,17 +302,18 @@ TEST_F(AccountTest, DeletionWithoutCharacterOrWithARefusedAccount) {
   End();
 }
 
-TEST_F(AccountTest, KeyBindingStartHandsOverNoAccountAndNoPassword) {
+TEST_F(AccountTest, KeyBindingStartHandsOverNoAccountAndTheTypedPassword) {
   const auto skip = Ready("bob", "my password");
   view.options.Transparence = "not a number";
   launcher->Bt_RedefineKeysClick();
   EXPECT_THAT(view.errors, IsEmpty());
   EXPECT_THAT(processes.started, ElementsAre(dir.Path() + "Client/redefinekeys"));
-  EXPECT_EQ(processes.handOffAtStart.substr(0, 102), std::string(102, '\0'));
+  EXPECT_EQ(processes.handOffAtStart.substr(0, 51), std::string(51, '\0')) << "record 1 of length 0";
+  EXPECT_EQ(processes.handOffAtStart.substr(51, 51), Record("my password"));
   const auto info = LitFichierLancement(Client(kHandOffFileName), std::time(nullptr));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->PlayerName, "");
-  EXPECT_EQ(info->Password, "");
+  EXPECT_EQ(info->Password, "my password");
   EXPECT_NE(ReadFile(Client("client.ini")).find("Transparence=not a number\n"), std::string::npos);
   EXPECT_EQ(view.focus, "memo");
   EXPECT_FALSE(view.closed);
