@@ -75,6 +75,10 @@ inline constexpr const char* kToggleOn = "x";
 // Captions of the class window (the value labels' layout texts).
 inline constexpr const char* kClassCaption = "S\xE9lection classe de personnage";
 inline constexpr const char* kButtonChooseClass = "Choisir cette classe";
+// The message boxes' buttons.
+inline constexpr const char* kButtonOk = "OK";
+inline constexpr const char* kButtonYes = "Yes";
+inline constexpr const char* kButtonNo = "No";
 inline constexpr const char* kClassLayoutLabels[] = {"Force Initial : ",       "Dexterite Initial : ",
                                                      "Constitution Initial : ", "Magie Initial : ",
                                                      "Niveau Max :",           "Point par lvl up :"};

@@ -1,10 +1,10 @@
 #include "launcher/ui/fltk_view.h"
 
 #include <FL/Fl.H>
-#include <FL/fl_ask.H>
 
 #include "launcher/core/launcher_texts.h"
 #include "launcher/core/text_encoding.h"
+#include "launcher/ui/message_boxes.h"
 
 namespace qm::launcher::ui {
 
@@ -60,14 +60,12 @@ void FltkView::FocusLogin() { form_.Ed_Login->take_focus(); }
 void FltkView::FocusMemo() { form_.Memo1->take_focus(); }
 void FltkView::ProcessEvents() { Fl::check(); }
 
-void FltkView::ShowMessage(const std::string& text) { fl_message("%s", Latin1ToUtf8(text).c_str()); }
+void FltkView::ShowMessage(const std::string& text) { ShowNotice(text); }
 
-bool FltkView::AskYesNo(const std::string& text) {
-  // Button 1 is Yes; Escape or closing the box answers No.
-  return fl_choice("%s", fl_no, fl_yes, nullptr, Latin1ToUtf8(text).c_str()) == 1;
-}
+// Escape or closing the box answers No.
+bool FltkView::AskYesNo(const std::string& text) { return AskWarningYesNo(text); }
 
-void FltkView::ReportError(const std::string& text) { fl_alert("%s", Latin1ToUtf8(text).c_str()); }
+void FltkView::ReportError(const std::string& text) { ShowError(text); }
 
 int FltkView::ChooseClass(const std::vector<TClasseInfo>& classes) {
   if (!classWindow_) {
@@ -80,6 +78,12 @@ int FltkView::ChooseClass(const std::vector<TClasseInfo>& classes) {
 
 void FltkView::CloseWindow() { form_.hide(); }
 
-ScreenSize FltkView::Screen() { return {Fl::w(), Fl::h()}; }
+ScreenSize FltkView::Screen() {
+  // The whole screen the window is on, in pixels: not the work area that
+  // Fl::w() and Fl::h() give (the screen less its panels).
+  int x = 0, y = 0, w = 0, h = 0;
+  Fl::screen_xywh(x, y, w, h, form_.x() + form_.w() / 2, form_.y() + form_.h() / 2);
+  return {w, h};
+}
 
 }  // namespace qm::launcher::ui

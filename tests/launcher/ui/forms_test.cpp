@@ -10,6 +10,7 @@
 #include "launcher/ui/choose_class_form.h"
 #include "launcher/ui/fltk_view.h"
 #include "launcher/ui/main_form.h"
+#include "launcher/ui/message_boxes.h"
 #include "tests/launcher/launcher_fixture.h"
 #include "tests/launcher/ui/display.h"
 
@@ -245,10 +246,60 @@ TEST(LauncherForms, EnterInThePasswordBoxLaunches) {
   const auto info = LitFichierLancement(dir.Path() + "Client/SDL_Extract.dll", std::time(nullptr));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->PlayerName, "Bob");
-  EXPECT_EQ(info->DecalageX, Fl::w());
-  EXPECT_EQ(info->DecalageY, Fl::h());
+  // The screen's own size, as the display server gives it.
+  EXPECT_EQ(info->DecalageX, DisplayWidth(fl_display, fl_screen));
+  EXPECT_EQ(info->DecalageY, DisplayHeight(fl_display, fl_screen));
   launcher.FormClose();
   EXPECT_TRUE(server.Finish()) << server.Report();
+}
+
+// Runs `act` on the modal box once it is up.
+void WhenBoxShows(std::function<void(ui::MessageBox&)> act) {
+  static std::function<void(ui::MessageBox&)> pending;
+  pending = std::move(act);
+  Fl::add_timeout(0.05, [](void*) {
+    auto* box = dynamic_cast<ui::MessageBox*>(Fl::modal());
+    if (!box) {
+      ADD_FAILURE() << "no message box up";
+      return;
+    }
+    pending(*box);
+  });
+}
+
+TEST(LauncherForms, MessageBoxes) {
+  QM_NEED_DISPLAY();
+  using Kind = ui::MessageBox::Kind;
+  struct Case {
+    Kind kind;
+    const char* icon;
+    std::vector<std::string> buttons;
+  } const cases[] = {
+      {Kind::Notice, "i", {"OK"}},
+      {Kind::Question, "!", {"No", "Yes"}},
+      {Kind::Error, "!", {"OK"}},
+  };
+  for (const auto& c : cases) {
+    ui::MessageBox box(c.kind, "Vous n'avez pas de personnage actuellement %s");
+    EXPECT_STREQ(box.Icon->label(), c.icon);
+    EXPECT_EQ(std::string(box.Text->label()), "Vous n'avez pas de personnage actuellement %s") << "shown as data";
+    std::vector<std::string> labels;
+    for (auto* b : box.Buttons) labels.push_back(b->label());
+    EXPECT_EQ(labels, c.buttons);
+  }
+
+  // Through the view: Enter closes the notice; Yes, Enter, Escape answer the
+  // question.
+  TFrm_Principal form;
+  FltkView view(form);
+  WhenBoxShows([](ui::MessageBox& box) { Key(box, FL_Enter); });
+  view.ShowMessage(text::kNoCharacter);
+  WhenBoxShows([](ui::MessageBox& box) { box.Buttons[1]->do_callback(); });
+  EXPECT_TRUE(view.AskYesNo(text::kConfirmDelete));
+  WhenBoxShows([](ui::MessageBox& box) { box.Buttons[0]->do_callback(); });
+  EXPECT_FALSE(view.AskYesNo(text::kConfirmDelete));
+  WhenBoxShows([](ui::MessageBox& box) { Key(box, FL_Escape); });
+  EXPECT_FALSE(view.AskYesNo(text::kConfirmDelete));
 }
 
 TEST(LauncherForms, ClassWindow) {
