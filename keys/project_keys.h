@@ -75,6 +75,11 @@ inline constexpr std::uint8_t ReportKeyStart = 0x21;
 inline constexpr const char* LauncherDefaultServer = "jeu.quellmark.fr";
 inline constexpr const char* LauncherWebAddress = "http://www.quellmark.fr";
 
+// A blocking read from the game server that sees no byte for this long ends
+// like a closed connection, in both programs: a silent server never freezes
+// a window. The client's poll, which never waits, is not bound by it.
+inline constexpr std::uint32_t ServerSilenceLimitMs = 30000;
+
 // A deployment that signs its client program updates sets the launcher's
 // "UpdatePublicKey" (an Ed25519 public key, no default); the launcher then
 // fetches the detached signature as "Client\client.macp" + this suffix.

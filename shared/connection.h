@@ -30,8 +30,10 @@ class Connection {
   const KeyTable& Keys() const { return keys_; }
   void ShiftKeyTable(std::uint8_t delta);
 
-  // 0: wait without limit (the product); tests set a few seconds.
+  // The longest wait for a byte before a read fails like a closed
+  // connection; 0: no limit.
   void SetReceiveTimeout(std::uint32_t ms) { timeoutMs_ = ms; }
+  std::uint32_t ReceiveTimeout() const { return timeoutMs_; }
   // The pause after every ReadMsg (50 ms in the product).
   void SetReadPause(std::uint32_t ms) { readPauseMs_ = ms; }
 

@@ -163,6 +163,16 @@ std::uint16_t ServerPortFor(bool plainDataMode) {
   return ServerPortFor(plainDataMode, std::getenv("QM_SERVER_PORT"));
 }
 
+std::uint32_t ServerSilenceLimitFor(const char* limitOverride) {
+  if (limitOverride) {
+    const auto ms = ParseDecimal(limitOverride);
+    if (ms && *ms > 0) return static_cast<std::uint32_t>(*ms);
+  }
+  return keys::ServerSilenceLimitMs;
+}
+
+std::uint32_t ServerSilenceLimit() { return ServerSilenceLimitFor(std::getenv("QM_SERVER_SILENCE_MS")); }
+
 void InstallProgramHooks() {
   InstallDispatcher(Game, World);
   Game.Hooks.Readmap = [](const std::string& mapText) { Readmap(Game, World, mapText); };
@@ -295,6 +305,10 @@ bool Startup(const std::string& programPath, int& exitCode) {
   Game.Settings.Server = reverse ? reverse : "";
   try {
     Game.Link = std::make_unique<Connection>(ConnectSdlNet(DottedAddress(address), Game.ServerPort));
+    // The login, the player data, the downloads and every request that
+    // waits for its answer end like a closed connection when the server
+    // falls silent; the poll never waits.
+    Game.Link->SetReceiveTimeout(ServerSilenceLimit());
   } catch (const std::exception&) {
     return End(exitCode, "Impossible de se connecter au serveur");
   }

@@ -20,6 +20,12 @@ std::string FolderOf(const std::string& path);
 std::uint16_t ServerPortFor(bool plainDataMode, const char* portOverride);
 std::uint16_t ServerPortFor(bool plainDataMode);
 
+// How long a blocking read waits for the server's next byte before it fails
+// like a closed connection: the key file's limit, or a test's shorter one
+// named in QM_SERVER_SILENCE_MS (a positive number of milliseconds).
+std::uint32_t ServerSilenceLimitFor(const char* limitOverride);
+std::uint32_t ServerSilenceLimit();
+
 // Wires the routines of the other parts the link, the map load and the
 // sound call (the dispatcher, the map load of the login, the poll answer's
 // before and after steps, downloads of sounds, the reload of the player's

@@ -16,6 +16,7 @@
 #include "launcher/core/launcher_view.h"
 #include "launcher/core/net_starter.h"
 #include "launcher/core/process_start.h"
+#include "qm_keys.h"
 #include "shared/clock.h"
 #include "shared/connection.h"
 
@@ -59,7 +60,8 @@ class Launcher {
   // Collects ended child processes (the key-binding program).
   void ReapChildren() { processes_.Reap(); }
 
-  // For tests: reads wait at most this long (0: no limit, the product).
+  // How long a read waits for a byte before it fails like a closed
+  // connection; the key file's limit unless a test sets a shorter one.
   void SetReceiveTimeout(std::uint32_t ms) { receiveTimeoutMs_ = ms; }
   Connection* Sock() { return sock_.get(); }
   const std::string& News() const { return news_; }
@@ -97,7 +99,7 @@ class Launcher {
   LauncherSettings settings_;
   std::unique_ptr<Connection> sock_;
   std::string news_;
-  std::uint32_t receiveTimeoutMs_ = 0;
+  std::uint32_t receiveTimeoutMs_ = keys::ServerSilenceLimitMs;
   bool started_ = false;
   bool ready_ = false;
   bool sdlUp_ = false;

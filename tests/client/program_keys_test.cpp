@@ -315,6 +315,14 @@ TEST(VideoModeTest, SizeAndFlags) {
   EXPECT_FALSE(ChooseVideoMode(-1, 800, 600, 0, m));
 }
 
+TEST(ServerSilenceTest, TheKeyFilesLimitUnlessATestNamesAShorterOne) {
+  EXPECT_EQ(ServerSilenceLimitFor(nullptr), keys::ServerSilenceLimitMs);
+  EXPECT_EQ(ServerSilenceLimitFor("250"), 250u);
+  for (const char* bad : {"", "0", "-5", "1x"}) {
+    EXPECT_EQ(ServerSilenceLimitFor(bad), keys::ServerSilenceLimitMs) << bad << ": never no limit at all";
+  }
+}
+
 TEST(ServerPortTest, NormalPlainDataAndTheTestOverride) {
   EXPECT_EQ(ServerPortFor(false, nullptr), 4468);
   EXPECT_EQ(ServerPortFor(true, nullptr), 4469);

@@ -23,6 +23,25 @@ std::vector<std::string> Starting(const std::vector<std::string>& all, const std
 
 std::string LogOf(const TempDir& dir) { return FileExists(dir / "client.log") ? ReadFile(dir / "client.log") : ""; }
 
+TEST(ProgramStartup, SilentServerEndsTheLoginWithinTheLimit) {
+  TempDir dir;
+  TestServer server;
+  auto world = StandardProgramWorld();
+  PrepareClientFolder(dir.Path(), *world);
+  // The server takes the login line and never answers, nor closes.
+  server.Run([](Session& s) {
+    s.Expect("clientco:.*");
+    s.WaitClosed(20000);
+  });
+  auto env = ProgramEnv(server.Port());
+  env.emplace_back("QM_SERVER_SILENCE_MS", "300");
+  ClientProcess client(ClientBinary(), dir.Path(), env);
+  ASSERT_TRUE(client.Wait(15000)) << "the client still waits" << LogOf(dir);
+  EXPECT_EQ(client.ExitCode(), keys::ClientExitStartup) << client.Output();
+  EXPECT_NE(LogOf(dir).find("Erreur initialisation TCPClient"), std::string::npos) << LogOf(dir);
+  EXPECT_TRUE(server.Finish(10000)) << server.Report();
+}
+
 TEST(ProgramStartup, FromTheHandOffFileToTheFirstPollThenAQuitRequest) {
   TempDir dir;
   TestServer server;

@@ -2,6 +2,8 @@
 // answers, failures of each step, the order of the message pane.
 #include <gmock/gmock.h>
 
+#include <chrono>
+
 #include "launcher/core/launcher_texts.h"
 #include "qm_keys.h"
 #include "shared/handoff_file.h"
@@ -211,6 +213,40 @@ TEST_F(LauncherTest, ConnectionClosedDuringTheStartUpGivesTheFailureLine) {
   EXPECT_THAT(view.log, ElementsAre(text::kConnectionFailed));
   EXPECT_FALSE(view.controlsShown);
   End();
+}
+
+TEST_F(LauncherTest, SilentServerEndsTheStartUpWithTheFailureLineWithinTheLimit) {
+  // The server answers the version, then stops answering in the middle of
+  // the report without closing.
+  server.Run([](Session& s) {
+    s.Expect("version:6");
+    s.Int32(3);
+    s.Expect("log:.*");
+    s.WaitClosed(10000);
+  });
+  Make().FormCreate();
+  launcher->SetReceiveTimeout(300);
+  const auto start = std::chrono::steady_clock::now();
+  launcher->Timer1Timer();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_THAT(view.log, ElementsAre(text::kConnectionFailed));
+  EXPECT_FALSE(view.controlsShown);
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  End();
+}
+
+TEST_F(LauncherTest, ReadsWaitAtMostTheKeyFilesLimit) {
+  LauncherPaths paths{dir.Path(), dir.Path() + "launcher"};
+  Launcher product(view, net, processes, clock, paths);
+  const LauncherWorld w = world;
+  server.Run([w](Session& s) { qm::test::ServeLauncher(s, w); });
+  product.FormCreate();
+  product.Timer1Timer();
+  ASSERT_NE(product.Sock(), nullptr);
+  EXPECT_EQ(product.Sock()->ReceiveTimeout(), keys::ServerSilenceLimitMs);
+  EXPECT_GT(keys::ServerSilenceLimitMs, 0u);
+  product.FormClose();
+  EXPECT_TRUE(server.Finish()) << server.Report();
 }
 
 TEST_F(LauncherTest, ShortVersionAnswerIsAFailureNotAHang) {
