@@ -1,44 +1,83 @@
 #!/usr/bin/env bash
-# The main job: sets up and builds the delivered folder tree, writes the demo
+# The main job: sets up and builds only what it runs (the client, the
+# launcher, the world server and the demo world's generator), writes the demo
 # world, starts the world server on 127.0.0.1:4468, then the launcher from
-# the delivered tree (log in with the account demo, password demo). The
-# server stops once the launcher and the client it started have ended.
+# the delivered tree (log in with the account demo, password demo). It ends
+# as soon as the game ends; Ctrl+C stops the launcher, the game and the
+# server it started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh build
 
 dist=build/dist
 world=build/world
 host=127.0.0.1
 port=4468
 log=build/world-server.log
+build_log=build/run-build.log
+
+step() { echo "== $*"; }
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "No display: the launcher and the game need a graphical session (DISPLAY is not set)." >&2
   exit 1
 fi
 
-# The world's files, the client program the launcher keeps up to date, and
-# a client folder that names the local server.
-# Without a sound device the client could not open its mixer: a first
-# client.ini then starts with music and sound off (the launcher can turn them on).
-sound=0
-if [ -d /dev/snd ] || [ -n "${PULSE_SERVER:-}" ] || [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
-  sound=1
-fi
-build/bin/qm_world_gen "$world" --client-program "$dist/Client/client" --client-dir "$dist/Client" --server "$host" --sound "$sound"
+step "Installing the Debian packages the build needs, if any are missing"
+bash scripts/setup.sh
 
-build/bin/qm_world_server "$port" "$world" --host "$host" 2>"$log" &
-server=$!
-stop_server() {
-  if kill -0 "$server" 2>/dev/null; then
+step "Configuring the build in build/"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+step "Building the client, the launcher, the world server and its generator (details: $build_log)"
+mkdir -p build
+if ! cmake --build build -j "$(nproc)" --target client launcher qm_world_server qm_world_gen >"$build_log" 2>&1; then
+  tail -n 40 "$build_log" >&2
+  echo "The build failed; the whole output is in $build_log." >&2
+  exit 1
+fi
+
+# The client program the launcher starts, as the kernel names it.
+client_bin="$(cd "$dist/Client" && pwd -P)/client"
+# The running copies of this tree's client program (started by the launcher).
+client_pids() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/exe" 2>/dev/null)" = "$client_bin" ] && echo "${p#/proc/}"
+  done
+  return 0
+}
+
+server=""
+launcher=""
+stop_all() {
+  if [ -n "$launcher" ] && kill -0 "$launcher" 2>/dev/null; then
+    kill "$launcher" 2>/dev/null || true
+    wait "$launcher" 2>/dev/null || true
+  fi
+  local pid
+  for pid in $(client_pids); do kill "$pid" 2>/dev/null || true; done
+  if [ -n "$server" ] && kill -0 "$server" 2>/dev/null; then
     kill "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
   fi
 }
-trap stop_server EXIT INT TERM
+trap stop_all EXIT
+trap 'echo; step "Interrupted: stopping the launcher, the game and the world server"; exit 130' INT TERM
 
+# The world's files, the client program the launcher keeps up to date, and
+# a client folder that names the local server.
+# Without a sound device the client could not open its mixer: a first
+# client.ini then starts with music and sound off (the launcher can turn them on).
+step "Writing the demo world ($world) and the client folder ($dist/Client)"
+sound=0
+if [ -d /dev/snd ] || [ -n "${PULSE_SERVER:-}" ] || [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
+  sound=1
+fi
+build/bin/qm_world_gen "$world" --client-program "$dist/Client/client" --client-dir "$dist/Client" --server "$host" --sound "$sound" >/dev/null
+
+step "Starting the world server on $host:$port (its log: $log)"
+build/bin/qm_world_server "$port" "$world" --host "$host" 2>"$log" &
+server=$!
 # Ready once it says where it listens (it ends at once when the port is taken).
 for _ in $(seq 1 100); do
   grep -q "world server on" "$log" 2>/dev/null && break
@@ -49,12 +88,29 @@ for _ in $(seq 1 100); do
   fi
   sleep 0.1
 done
-echo "World server on $host:$port (its log: $log). Account: demo, password: demo."
 
-# The launcher ends when it starts the client; the server then waits for the
-# client to connect and ends when its connection closes.
-"$dist/launcher" || true
-kill -USR1 "$server" 2>/dev/null || true
-wait "$server" 2>/dev/null || true
+step "Opening the launcher: log in with the account demo, password demo"
+"$dist/launcher" &
+launcher=$!
+wait "$launcher" || true
+launcher=""
+
+# The launcher ends when it starts the game; the game runs until the player
+# quits. A launcher closed without starting it leaves no game to wait for.
+game=""
+for _ in $(seq 1 50); do
+  game=$(client_pids)
+  game=${game%%$'\n'*}
+  [ -n "$game" ] && break
+  sleep 0.1
+done
+if [ -n "$game" ]; then
+  step "Playing: the game runs until you quit it (Ctrl+C stops everything)"
+  while kill -0 "$game" 2>/dev/null; do sleep 0.2; done
+fi
+
+step "Stopping the world server"
+stop_all
+server=""
 trap - EXIT INT TERM
 echo "The launcher and the game have ended; the world server has stopped."
