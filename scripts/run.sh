@@ -36,15 +36,12 @@ if ! cmake --build build -j "$(nproc)" --target client launcher qm_world_server 
   exit 1
 fi
 
-# The client program the launcher starts, as the kernel names it.
+# The client program the launcher starts, as the kernel names it, and the
+# running copies of it (started by the launcher), found in one pass.
 client_bin="$(cd "$dist/Client" && pwd -P)/client"
-# The running copies of this tree's client program (started by the launcher).
+client_pattern=$(printf '%s' "$client_bin" | sed 's/[][*?\\]/\\&/g')
 client_pids() {
-  local p
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/exe" 2>/dev/null)" = "$client_bin" ] && echo "${p#/proc/}"
-  done
-  return 0
+  find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$client_pattern" 2>/dev/null | cut -d/ -f3 || true
 }
 
 server=""
@@ -98,7 +95,8 @@ launcher=""
 # The launcher ends when it starts the game; the game runs until the player
 # quits. A launcher closed without starting it leaves no game to wait for.
 game=""
-for _ in $(seq 1 50); do
+started=$SECONDS
+while [ $((SECONDS - started)) -lt 5 ]; do
   game=$(client_pids)
   game=${game%%$'\n'*}
   [ -n "$game" ] && break
