@@ -64,15 +64,23 @@ void DrawTiles(const MapViewState& v, const MapFrame& f) {
   const int iFirst = dark ? 5 : -1, iLast = dark ? 14 : 31;
   const int jFirst = dark ? 3 : -1, jLast = dark ? 12 : 16;
   const int lastC = f.Tiles->Width() - 1, lastR = f.Tiles->Height() - 1;
+  // The view reaches past the screen on every side; a tile that lies wholly
+  // outside the screen's clip rectangle would be clipped to nothing, so it is
+  // not blitted at all (about a third of them at zoom 2).
+  const SDL_Rect& clip = f.Screen->clip_rect;
+  const int clipRight = clip.x + clip.w, clipBottom = clip.y + clip.h;
   SDL_Rect src = Rect(0, 0, tile, tile);
   for (int i = iFirst; i <= iLast; ++i) {
     const int c = col0 + i;
     if (c < 0 || c > lastC) continue;
+    const int x = baseX + tile * i;
+    if (x + tile <= clip.x || x >= clipRight) continue;
     for (int j = jFirst; j <= jLast; ++j) {
       const int r = row0 + j;
       if (r < 0 || r > lastR) continue;
+      const int y = baseY + tile * j;
+      if (y + tile <= clip.y || y >= clipBottom) continue;
       const TMapTile& t = (*f.Tiles)(c, r);
-      const int x = baseX + tile * i, y = baseY + tile * j;
       if (t.Col1 > 0 && t.Col1 <= setColumns && t.Ligne1 > 0 && t.Ligne1 <= setRows) {
         src.x = static_cast<Sint16>((t.Col1 - 1) * tile);
         src.y = static_cast<Sint16>((t.Ligne1 - 1) * tile);
