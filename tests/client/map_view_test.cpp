@@ -310,6 +310,53 @@ TEST_F(MapViewTest, TilesOffTheScreenLeftOutChangeNoPixel) {
   }
 }
 
+// Tiles are drawn from pieces cut out of the tile set: every change of the
+// set, its colour key or the zoom is seen, and a set that cannot be cut
+// exactly (per-surface alpha) is drawn from directly.
+TEST_F(MapViewTest, TilesCutFromTheSetFollowEveryChangeOfIt) {
+  auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    Fill(screen.get(), 0, 0, screen->w, screen->h, kTrail);
+    DrawMap(view, f);
+    Surface expected = Make16(screen->w, screen->h);
+    DrawEveryCell(expected.get(), f, view);
+    EXPECT_TRUE(SamePixels(screen.get(), expected.get()));
+  };
+  for (int x = 0; x < 40; x += 3)
+    for (int y = 0; y < 30; y += 2) tiles(x, y).Col2 = tiles(x, y).Ligne2 = 8;
+  Prepare(2);
+  f.CaseX = 21;
+  f.CaseY = 15;
+  // The loader's flags: colour key 0, run-length encoded.
+  SDL_SetColorKey(chipset.get(), kSpriteKeyFlags, 0);
+  same("encoded set");
+  same("the same set again");
+
+  // A new set with other pictures; the old one freed by its owner meanwhile.
+  Surface other = TileSet(2);
+  Fill(other.get(), 0, 0, 16 * 2 * 4, 16 * 2 * 8, 0x7BEF);
+  chipset = std::move(other);
+  f.Chipset = chipset.get();
+  same("another set");
+
+  SDL_SetColorKey(chipset.get(), SDL_SRCCOLORKEY, 0x7BEF);
+  same("another colour key");
+  SDL_SetColorKey(chipset.get(), 0, 0);
+  same("no colour key");
+  SDL_SetColorKey(chipset.get(), SDL_SRCCOLORKEY, 0);
+  SDL_SetAlpha(chipset.get(), SDL_SRCALPHA, 128);
+  same("half transparent set, drawn from directly");
+
+  Surface bigger = TileSet(3);
+  SDL_Surface* screen3 = SDL_CreateRGBSurface(SDL_SWSURFACE, 960, 720, 16, 0xF800, 0x07E0, 0x001F, 0);
+  screen.reset(screen3);
+  chipset = std::move(bigger);
+  f.Screen = screen.get();
+  f.Chipset = chipset.get();
+  f.Zoom = 3;
+  same("zoom 3");
+}
+
 TEST_F(MapViewTest, CameraStepsOnePixelAFrameToItsTarget) {
   Prepare(1);
   f.CaseX = 20;
