@@ -48,7 +48,6 @@ std::uint32_t GetFileCrc32(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error("cannot open " + path + " : " + std::strerror(errno));
   const Fd closer{fd};
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   const auto block = std::make_unique_for_overwrite<unsigned char[]>(kBlock);
   std::uint32_t value = 0xFFFFFFFFu;
   for (;;) {
