@@ -1,6 +1,6 @@
 // "do:" of a multi-megabyte file over loopback through the file updater,
-// beside a plain socket-to-file copy of the same bytes in the same run: the
-// ratio of the two is the figure.
+// beside a plain socket-to-file copy of the same bytes, timed in turn in
+// elapsed time: the ratio of the two is the figure.
 #include <SDL_net.h>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -16,8 +16,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/download_content.h"
+#include "bench/paired_ratio.h"
 #include "client/core/file_updater.h"
 #include "shared/connection.h"
 #include "shared/net_error.h"
@@ -89,57 +91,84 @@ std::string Folder() {
   return dir;
 }
 
+// The baseline: the same bytes from a plain socket into a file, read in
+// 64 KiB pieces.
+class PlainCopy {
+ public:
+  PlainCopy() : buf_(65536), path_(Folder() + "Plain.bin") {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(Server().Port());
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    request_ = qm::EncodeFrame(qm::ProgramKeyTable(), "raw", 5, 3);
+  }
+  ~PlainCopy() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Connected() const { return fd_ >= 0; }
+  bool Run() {
+    if (::send(fd_, request_.data(), request_.size(), 0) != static_cast<ssize_t>(request_.size())) return false;
+    FILE* f = std::fopen(path_.c_str(), "wb");
+    if (!f) return false;
+    std::size_t left = kFileSize;
+    while (left > 0) {
+      const ssize_t got = ::recv(fd_, buf_.data(), std::min(buf_.size(), left), 0);
+      if (got <= 0) break;
+      std::fwrite(buf_.data(), 1, static_cast<std::size_t>(got), f);
+      left -= static_cast<std::size_t>(got);
+    }
+    std::fclose(f);
+    return left == 0;
+  }
+
+ private:
+  int fd_ = -1;
+  std::vector<char> buf_;
+  std::string path_, request_;
+};
+
+// "do:" through the file updater, paired in each iteration with the plain
+// copy; both cross into the server's threads, so both are timed in elapsed
+// time.
 void BM_DownloadFiles(benchmark::State& state) {
   static const bool net = SDLNet_Init() == 0;
   if (!net) {
     state.SkipWithError("SDL_net");
     return;
   }
-  qm::test::FakeClock clock;  // the updater's fixed pauses cost nothing here
+  qm::test::FakeClock clock;  // the updater's fixed pause costs nothing here
   qm::Connection conn(qm::ConnectSdlNet("127.0.0.1", Server().Port()), clock);
   qm::PollState poll;
+  PlainCopy plain;
+  if (!plain.Connected()) return state.SkipWithError("connect");
+  qm::bench::RunPaired(
+      state,
+      [&] {
+        // A list asks for the file even when present.
+        const auto status = qm::DownloadFiles(conn, Folder(), poll, "Big.bin|", false, clock);
+        return !status.empty() && status[0].Ok();
+      },
+      [&] { return plain.Run(); }, qm::bench::Goal::AtLeast, 0.5);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kFileSize));
+}
+BENCHMARK(BM_DownloadFiles)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PlainSocketCopy(benchmark::State& state) {
+  PlainCopy plain;
+  if (!plain.Connected()) return state.SkipWithError("connect");
   for (auto _ : state) {
-    // A list asks for the file even when present.
-    const auto status = qm::DownloadFiles(conn, Folder(), poll, "Big.bin|", false, clock);
-    if (status.empty() || !status[0].Ok()) {
-      state.SkipWithError("download failed");
+    if (!plain.Run()) {
+      state.SkipWithError("the copy failed");
       break;
     }
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kFileSize));
 }
-BENCHMARK(BM_DownloadFiles)->Unit(benchmark::kMillisecond);
-
-// The baseline: the same bytes from a plain socket into a file.
-void BM_PlainSocketCopy(benchmark::State& state) {
-  qm::test::FakeClock clock;
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(Server().Port());
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    state.SkipWithError("connect");
-    return;
-  }
-  const std::string request = qm::EncodeFrame(qm::ProgramKeyTable(), "raw", 5, 3);
-  std::vector<char> buf(65536);
-  const std::string path = Folder() + "Plain.bin";
-  for (auto _ : state) {
-    ::send(fd, request.data(), request.size(), 0);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::size_t left = kFileSize;
-    while (left > 0) {
-      const ssize_t got = ::recv(fd, buf.data(), std::min(buf.size(), left), 0);
-      if (got <= 0) break;
-      std::fwrite(buf.data(), 1, static_cast<std::size_t>(got), f);
-      left -= static_cast<std::size_t>(got);
-    }
-    std::fclose(f);
-  }
-  ::close(fd);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kFileSize));
-}
-BENCHMARK(BM_PlainSocketCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSocketCopy)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

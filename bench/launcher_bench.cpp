@@ -2,7 +2,9 @@
 // - a "do:" download of 4 MB from a connection in memory, against writing
 //   the same bytes to a file in 6,056-byte pieces;
 // - the inventory of 2,000 unchanged pictures (the short report), against a
-//   bare scan of the folder with one status read per file.
+//   bare scan of the folder with one status read per file;
+// - the first check of 2,000 pictures, every checksum computed, against a
+//   scan that reads every file once (timed in turn).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -11,8 +13,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/download_content.h"
+#include "bench/paired_ratio.h"
 #include "launcher/core/file_download.h"
 #include "launcher/core/file_inventory.h"
 #include "launcher/core/launcher_view.h"
@@ -144,5 +148,73 @@ void BM_UnchangedInventory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UnchangedInventory)->Unit(benchmark::kMillisecond);
+
+// A first check: 2,000 pictures of 1 to 16 KiB that the cache does not know
+// (each iteration names another revision), so every checksum is computed and
+// every file reported. Paired in each iteration with a bare scan that reads
+// every file whole once, the least such a check can do.
+constexpr std::size_t kFirstCheckBytes = 16384;
+
+std::string FirstCheckFolder() {
+  static const std::string folder = [] {
+    const std::string f = Folder() + "first/";
+    std::filesystem::create_directories(f);
+    for (int i = 0; i < kPictures; ++i) {
+      const std::size_t n = 1024 + (static_cast<std::size_t>(i) * 7919) % (kFirstCheckBytes - 1024);
+      std::string bytes(n, '\0');
+      for (std::size_t k = 0; k < n; ++k) bytes[k] = static_cast<char>((k * 2654435761u + i) >> 9);
+      FILE* out = std::fopen((f + "Chipset\\first" + std::to_string(i) + ".png").c_str(), "wb");
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    }
+    return f;
+  }();
+  return folder;
+}
+
+bool ScanAndReadEveryFile(const std::string& folder) {
+  static std::vector<char> buf(kFirstCheckBytes);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  std::size_t total = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string path = folder + e->d_name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) continue;
+    total += std::fread(buf.data(), 1, buf.size(), in);
+    std::fclose(in);
+  }
+  ::closedir(dir);
+  benchmark::DoNotOptimize(total);
+  return true;
+}
+
+void BM_FirstInventory(benchmark::State& state) {
+  const std::string folder = FirstCheckFolder();
+  NullView view;
+  qm::test::FakeClock clock;
+  const qm::KeyTable keys = qm::ProgramKeyTable();
+  // "OK" for every chunk of the long report, then the news.
+  std::string answers;
+  for (int i = 0; i < 40; ++i) answers += qm::EncodeFrame(keys, "OK", 1, 0);
+  std::int32_t revision = 100;
+  std::size_t sent = 0;
+  qm::bench::RunPaired(
+      state,
+      [&] {
+        std::string out;
+        qm::Connection conn(std::make_unique<qm::test::MemoryTransport>(answers, 65536, &out), clock);
+        conn.SetReadPause(0);
+        benchmark::DoNotOptimize(qm::launcher::CheckFiles(conn, view, folder, ++revision));
+        sent = out.size();
+        return true;
+      },
+      [&] { return ScanAndReadEveryFile(folder); });
+  // The report of every file went out: about 30 bytes an entry at least.
+  state.counters["report_bytes"] = static_cast<double>(sent);
+}
+BENCHMARK(BM_FirstInventory)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The map view and the map load, each beside a baseline in the same run:
-// one DrawMap frame with 200 character sprites against one plain full-screen
-// blit at the same zoom (dummy video driver); loading a 200 x 200 map from
-// disk against reading its four files whole.
+// one DrawMap frame with 0 to 800 character sprites at zoom 1 to 4 against
+// one plain full-screen blit at the same zoom, timed in turn (dummy video
+// driver); loading a 200 x 200 map from disk against reading its four files
+// whole.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/paired_ratio.h"
 #include "client/core/game_state.h"
 #include "client/graphics/map_view.h"
 #include "client/world/map_files.h"
@@ -80,41 +82,57 @@ void BM_MapBaselineFullScreenBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_MapBaselineFullScreenBlit)->DenseRange(1, 4);
 
-void BM_DrawMapWith200Characters(benchmark::State& state) {
+// One DrawMap frame with `chars` character sprites at a zoom, each iteration
+// paired with one full-screen blit of the same size. The goal holds at 200
+// characters at every zoom; 0, 50 and 800 show how the frame grows.
+void BM_DrawMap(benchmark::State& state) {
   const int zoom = static_cast<int>(state.range(0));
+  const int chars = static_cast<int>(state.range(1));
   SDL_Surface* screen = VideoScreen(zoom);
   if (!screen) return state.SkipWithError("no video");
+  Surface picture = Picture(320 * zoom, 240 * zoom, false);
   Surface chipset = Picture(8 * 16 * zoom, 8 * 16 * zoom, true);
   Surface sheet = Picture(24 * zoom, 32 * zoom, true);
   qm::TTileGrid tiles(100, 100);
   for (int x = 0; x < 100; ++x)
     for (int y = 0; y < 100; ++y) tiles(x, y) = qm::TMapTile{x % 8 + 1, y % 8 + 1, (x * y) % 3 == 0 ? 3 : 0, 2};
-  {
-    qm::TSpriteEngine engine(screen);
-    for (int i = 0; i < 200; ++i) {
-      auto* c = new Character(sheet.get(), 24 * zoom, 32 * zoom);
-      c->X = (i * 37) % (300 * zoom);
-      c->Y = (i * 53) % (210 * zoom);
-      c->Z = i;
-      engine.AddSprite(c);
-    }
-    qm::MapFrame f;
-    f.Screen = screen;
-    f.Zoom = zoom;
-    f.CaseX = 101;
-    f.CaseY = 100;
-    f.DecalagePasX = 3;
-    f.Tiles = &tiles;
-    f.Chipset = chipset.get();
-    f.Sprites = &engine;
-    qm::MapViewState view;
-    for (auto _ : state) {
-      qm::DrawMap(view, f);
-      benchmark::DoNotOptimize(screen->pixels);
-    }
+  qm::TSpriteEngine engine(screen);
+  for (int i = 0; i < chars; ++i) {
+    auto* c = new Character(sheet.get(), 24 * zoom, 32 * zoom);
+    c->X = (i * 37) % (300 * zoom);
+    c->Y = (i * 53) % (210 * zoom);
+    c->Z = i;
+    engine.AddSprite(c);
   }
+  qm::MapFrame f;
+  f.Screen = screen;
+  f.Zoom = zoom;
+  f.CaseX = 101;
+  f.CaseY = 100;
+  f.DecalagePasX = 3;
+  f.Tiles = &tiles;
+  f.Chipset = chipset.get();
+  f.Sprites = &engine;
+  qm::MapViewState view;
+  qm::bench::RunPaired(
+      state,
+      [&] {
+        qm::DrawMap(view, f);
+        benchmark::DoNotOptimize(screen->pixels);
+        return true;
+      },
+      [&] {
+        SDL_BlitSurface(picture.get(), nullptr, screen, nullptr);
+        benchmark::DoNotOptimize(screen->pixels);
+        return true;
+      },
+      chars == 200 ? qm::bench::Goal::AtMost : qm::bench::Goal::None, 10);
 }
-BENCHMARK(BM_DrawMapWith200Characters)->DenseRange(1, 4);
+BENCHMARK(BM_DrawMap)
+    ->ArgNames({"zoom", "chars"})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 50, 200, 800}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // A 200 x 200 map in the client folder: 400 events of two pages with five
 // script lines each, the tile set as a BMP picture.

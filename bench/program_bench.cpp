@@ -44,10 +44,20 @@ using namespace qm;
 using test::ResetClientGlobals;
 
 // One served world and a client folder holding every file already current.
+// An empty file is never current (the updater deletes and fetches it at every
+// load), so the background table holds a record (the map has none) and the
+// map one event.
 struct Setting {
   Setting() : world(test::StandardProgramWorld()) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    world->Tables.Fonds.push_back(test::FondFixture{0, ""});
+    test::PageFixture sign;
+    sign.Name = "Panneau";
+    sign.CaseX = 3;
+    sign.CaseY = 3;
+    world->Map.Pages.push_back(sign);
+    test::RefreshWorldFiles(*world);
     test::ClientFolderOptions o;
     o.HandOff = false;
     o.CurrentFiles = true;
@@ -84,6 +94,8 @@ struct Setting {
   std::string cwd;
 };
 
+// Elapsed time: the start-up waits on the server and on its own fixed pauses.
+// "do:" counts the downloads of one start: 0, the folder being current.
 void BM_StartupToFirstFrame(benchmark::State& state) {
   Setting s;
   for (auto _ : state) {
@@ -96,11 +108,17 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     s.Stop();
     state.ResumeTiming();
   }
+  std::size_t downloads = 0;
+  for (const auto& m : s.server.Received()) downloads += m.rfind("do:", 0) == 0 ? 1 : 0;
+  state.counters["do:"] = benchmark::Counter(static_cast<double>(downloads), benchmark::Counter::kAvgIterations);
+  state.counters["goal_max_ms"] = 500;
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstFrame)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 // The baseline: the same libraries, window, font and one connection to the
-// same server, opened and closed.
+// same server, opened and closed. Elapsed time: the connection crosses into
+// the server's thread, and counting only this thread's time made the run last
+// about a minute.
 void BM_LibrariesWindowAndConnection(benchmark::State& state) {
   Setting s;
   for (auto _ : state) {
@@ -120,7 +138,7 @@ void BM_LibrariesWindowAndConnection(benchmark::State& state) {
     SDL_Quit();
   }
 }
-BENCHMARK(BM_LibrariesWindowAndConnection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibrariesWindowAndConnection)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One frame of the loop after the start-up, with `others` players standing
 // around the player and no poll due (the server's time is not the frame's).

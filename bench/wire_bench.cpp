@@ -1,5 +1,6 @@
 // The frame codec and the file checksum, each beside a baseline in the same
-// run: a plain copy of the same bytes, and zlib's crc32 over the same buffer.
+// run: a plain copy of the same bytes, and zlib's crc32 over the same bytes in
+// memory (timed in turn with the file's checksum).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/paired_ratio.h"
 #include "shared/crc32.h"
 #include "shared/wire_frame.h"
 
@@ -65,6 +67,8 @@ void BM_ZlibCrc32Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibCrc32Baseline);
 
+// The file's checksum, read from disk in blocks, paired in each iteration
+// with zlib's crc32 over the same bytes already in memory.
 void BM_GetFileCrc32(benchmark::State& state) {
   char path[] = "/tmp/qm-crc-bench-XXXXXX";
   const int fd = mkstemp(path);
@@ -74,10 +78,19 @@ void BM_GetFileCrc32(benchmark::State& state) {
     return;
   }
   close(fd);
-  for (auto _ : state) benchmark::DoNotOptimize(qm::GetFileCrc32(path));
+  const auto expected = static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+  qm::bench::RunPaired(
+      state, [&] { return qm::GetFileCrc32(path) == expected; },
+      [&] {
+        benchmark::DoNotOptimize(
+            crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+        return true;
+      },
+      qm::bench::Goal::AtLeast, 0.9);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kCrcBytes));
   std::remove(path);
 }
-BENCHMARK(BM_GetFileCrc32);
+BENCHMARK(BM_GetFileCrc32)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace qm {
 namespace {
 
 constexpr const char* kArea = "download";
+constexpr std::size_t kWriteBlock = 16 * static_cast<std::size_t>(kDownloadChunk);
 
 struct Entry {
   std::size_t Index;  // into the status list
@@ -91,7 +92,18 @@ void FetchOne(Connection& conn, const std::string& appDir, const Entry& e, const
   if (!f) throw std::runtime_error("cannot create " + localName);
   try {
     clock.Delay(100);
-    static thread_local std::vector<std::uint8_t> chunk(kDownloadChunk);
+    // Chunks gather in one block that reaches the file in a single write
+    // when full: a system call per sixteen chunks rather than one or two
+    // per chunk through the stream's small buffer.
+    std::setvbuf(f.get(), nullptr, _IONBF, 0);
+    static thread_local std::vector<std::uint8_t> block(kWriteBlock);
+    std::size_t used = 0;
+    auto flush = [&] {
+      if (used > 0 && std::fwrite(block.data(), 1, used, f.get()) != used) {
+        throw std::runtime_error("cannot write " + localName);
+      }
+      used = 0;
+    };
     bool any = false;
     for (;;) {
       const std::int32_t n = conn.ReadInt32();
@@ -100,14 +112,14 @@ void FetchOne(Connection& conn, const std::string& appDir, const Entry& e, const
         throw ProtocolError("chunk of " + std::to_string(n) + " bytes");
       }
       if (n > 0) {
-        conn.ReadExact(chunk.data(), static_cast<std::size_t>(n));
-        if (std::fwrite(chunk.data(), 1, static_cast<std::size_t>(n), f.get()) != static_cast<std::size_t>(n)) {
-          throw std::runtime_error("cannot write " + localName);
-        }
+        if (used + static_cast<std::size_t>(n) > block.size()) flush();
+        conn.ReadExact(block.data() + used, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
         any = true;
       }
       if (n < kDownloadChunk) break;
     }
+    flush();
     if (any) (void)conn.ReadInt32();  // a trailing integer the client does not use
     if (std::fclose(f.release()) != 0) throw std::runtime_error("cannot write " + localName);
     if (std::rename(tmp.c_str(), e.Path.c_str()) != 0) throw std::runtime_error("cannot rename to " + localName);

@@ -114,6 +114,7 @@ void FermeClient() {
     FreeSurface(Game.SkinSurface);
     FreeSurface(Game.SystemSurface);
     FreeSurface(View.DarknessSurface);
+    View.Cuts.reset();  // the tile pieces and their hold on the tile set
     FreeMapPictures(World);
     ProgramHooks.FreeWeatherImages();
   });

@@ -6,12 +6,16 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "client/graphics/sprite_engine.h"
 #include "client/world/map_records.h"
 #include "shared/clock.h"
 
 namespace qm {
+
+// The tile set cut into one surface per tile, each made when first drawn.
+struct TileCuts;
 
 struct MapViewState {
   // Camera position and target in logical pixels; (-1, -1) follows the player.
@@ -24,6 +28,9 @@ struct MapViewState {
   // The darkness mask (colour key 0) and the fog picture; set by their owners.
   SDL_Surface* DarknessSurface = nullptr;
   SDL_Surface* FogSurface = nullptr;
+  // Cut from the tile set the last frame drew; made again when the set, its
+  // colour key or the zoom changes.
+  std::shared_ptr<TileCuts> Cuts;
 };
 
 extern MapViewState View;

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 
 #include "client/core/file_updater.h"
 #include "shared/item_names.h"
@@ -47,7 +48,10 @@ class DownloadTest : public LinkTest {
 };
 
 TEST_F(DownloadTest, ChunkBoundariesInOneList) {
-  const std::size_t sizes[] = {0, 1, 6055, 6056, 6057, 12112};
+  // The last three fill the updater's write block exactly, pass it by one
+  // byte, and span several blocks.
+  const std::size_t sizes[] = {0, 1, 6055, 6056, 6057, 12112, 16 * 6056, 16 * 6056 + 1, 40 * 6056 + 17};
+  constexpr std::size_t kItems = std::size(sizes);
   std::string list;
   for (std::size_t n : sizes) {
     const std::string item = "Chipset\\f" + std::to_string(n) + ".png";
@@ -57,8 +61,8 @@ TEST_F(DownloadTest, ChunkBoundariesInOneList) {
   list += "ignored after the last bar";
   Start();
   const auto status = Download(list, false);
-  ASSERT_EQ(status.size(), 6u);
-  for (std::size_t i = 0; i < 6; ++i) {
+  ASSERT_EQ(status.size(), kItems);
+  for (std::size_t i = 0; i < kItems; ++i) {
     const std::string item = "Chipset\\f" + std::to_string(sizes[i]) + ".png";
     SCOPED_TRACE(item);
     EXPECT_EQ(status[i].Outcome, ItemOutcome::Fetched);
@@ -70,7 +74,7 @@ TEST_F(DownloadTest, ChunkBoundariesInOneList) {
   g->Link->SendMsg("66:2");
   EXPECT_EQ(g->Link->ReadMsg(), "OK");
   Finish();
-  EXPECT_EQ(Requests().size(), 7u);
+  EXPECT_EQ(Requests().size(), kItems + 1);
   for (const auto& name : Listing(dir.Path())) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
 }
 

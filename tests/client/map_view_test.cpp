@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +212,149 @@ TEST_F(MapViewTest, BorderBarsRoundTheGamePicture) {
   DrawMap(view, f);
   EXPECT_EQ(CellAt(screen.get(), 0, 0), std::make_pair(0, 0));
   EXPECT_EQ(CellAt(screen.get(), 319, 239), std::make_pair(19 % 7, 14 % 7));
+}
+
+// Every cell of the view blitted, as the frame did before it left out the
+// tiles off the screen: black where the picture lies, both layers column by
+// column with the blit's own clipping, then the bars.
+void DrawEveryCell(SDL_Surface* screen, const MapFrame& f, const MapViewState& v) {
+  const int z = f.Zoom, tile = 16 * z;
+  Fill(screen, 0, 0, f.DecalageX + 320 * z, f.DecalageY + 240 * z, 0);
+  const int col0 = v.ScrollX / 16 + f.CaseX / 2 - (f.CentreX + 20) / 2;
+  const int row0 = v.ScrollY / 16 + f.CaseY / 2 - (f.CentreY + 14) / 2;
+  for (int i = -1; i <= 31; ++i) {
+    for (int j = -1; j <= 16; ++j) {
+      const int c = col0 + i, r = row0 + j;
+      if (c < 0 || c >= f.Tiles->Width() || r < 0 || r >= f.Tiles->Height()) continue;
+      const TMapTile& t = (*f.Tiles)(c, r);
+      const int x = f.DecalageX + tile * i - 8 * z * (f.CaseX % 2) - z * f.DecalagePasX - z * (v.ScrollX % 16);
+      const int y = f.DecalageY + tile * j - 8 * z * (f.CaseY % 2) - z * f.DecalagePasY - z * (v.ScrollY % 16);
+      for (auto [col, row] : {std::pair{t.Col1, t.Ligne1}, std::pair{t.Col2, t.Ligne2}}) {
+        if (col <= 0 || col > 8 || row <= 0 || row > 8) continue;
+        SDL_Rect src{static_cast<Sint16>((col - 1) * tile), static_cast<Sint16>((row - 1) * tile),
+                     static_cast<Uint16>(tile), static_cast<Uint16>(tile)};
+        SDL_Rect dst{static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+        SDL_BlitSurface(f.Chipset, &src, screen, &dst);
+      }
+    }
+  }
+  if (f.DecalageX > 0) {
+    Fill(screen, 0, 0, f.DecalageX, screen->h, 0);
+    Fill(screen, 320 * z + f.DecalageX, 0, f.DecalageX, screen->h, 0);
+  }
+  if (f.DecalageY > 0) {
+    Fill(screen, 0, 0, screen->w, f.DecalageY, 0);
+    Fill(screen, 0, 240 * z + f.DecalageY, screen->w, f.DecalageY, 0);
+  }
+}
+
+bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
+  for (int y = 0; y < a->h; ++y) {
+    if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
+                    static_cast<std::size_t>(a->w) * 2) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(MapViewTest, TilesOffTheScreenLeftOutChangeNoPixel) {
+  struct Case {
+    const char* what;
+    int zoom, screenW, screenH, decX, decY, caseX, caseY, pasX, pasY, scrollX, scrollY;
+    SDL_Rect clip;  // w = 0: the whole screen
+  } cases[] = {
+      {"zoom 1, odd cells, half step", 1, 0, 0, 0, 0, 21, 15, 3, -5, 0, 0, {}},
+      {"zoom 2, full steps both ways", 2, 0, 0, 0, 0, 20, 14, -8, 8, 0, 0, {}},
+      {"zoom 3, scrolled left and down", 3, 0, 0, 0, 0, 21, 14, 0, 0, -21, 37, {}},
+      {"zoom 4, scrolled right and up", 4, 0, 0, 0, 0, 22, 17, 5, 0, 45, -19, {}},
+      // An odd leftover: one column right of the bars is neither picture nor bar.
+      {"bars, odd screen", 1, 401, 303, 40, 31, 21, 15, 2, 0, 0, 0, {}},
+      {"bars at zoom 2", 2, 800, 600, 80, 60, 20, 14, 0, 4, 0, 0, {}},
+      // One pixel of a tile inside each edge.
+      {"one pixel of the first column and row", 1, 0, 0, 0, 0, 21, 15, 7, 7, 0, 0, {}},
+      {"one pixel of the last column and row", 1, 0, 0, 0, 0, 20, 14, 1, 1, 0, 0, {}},
+      {"clip rectangle inside the screen", 2, 0, 0, 0, 0, 21, 14, 5, 5, 0, 0, {37, 21, 301, 203}},
+      {"map corner in view", 1, 0, 0, 0, 0, 3, 2, -4, 0, 0, 0, {}},
+      {"map's far corner in view", 2, 0, 0, 0, 0, 78, 58, 0, 0, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Ground everywhere, an upper layer with a transparent half on some cells.
+    tiles = Tiles(40, 30);
+    for (int x = 0; x < 40; x += 3)
+      for (int y = 0; y < 30; y += 2) tiles(x, y).Col2 = tiles(x, y).Ligne2 = 8;
+    view = MapViewState{};
+    if (c.scrollX || c.scrollY) {
+      view.CameraX = view.CibleCameraX = c.caseX * 8 + c.pasX + c.scrollX;
+      view.CameraY = view.CibleCameraY = c.caseY * 8 + c.pasY + c.scrollY;
+    }
+    Prepare(c.zoom, c.screenW, c.screenH);
+    Surface expected = Make16(screen->w, screen->h);
+    Fill(expected.get(), 0, 0, screen->w, screen->h, kTrail);
+    if (c.clip.w) {
+      SDL_SetClipRect(screen.get(), &c.clip);
+      SDL_SetClipRect(expected.get(), &c.clip);
+    }
+    f.DecalageX = c.decX;
+    f.DecalageY = c.decY;
+    f.CaseX = c.caseX;
+    f.CaseY = c.caseY;
+    f.DecalagePasX = c.pasX;
+    f.DecalagePasY = c.pasY;
+    DrawMap(view, f);
+    EXPECT_EQ(view.ScrollX, c.scrollX);
+    EXPECT_EQ(view.ScrollY, c.scrollY);
+    DrawEveryCell(expected.get(), f, view);
+    EXPECT_TRUE(SamePixels(screen.get(), expected.get()));
+  }
+}
+
+// Tiles are drawn from pieces cut out of the tile set: every change of the
+// set, its colour key or the zoom is seen, and a set that cannot be cut
+// exactly (per-surface alpha) is drawn from directly.
+TEST_F(MapViewTest, TilesCutFromTheSetFollowEveryChangeOfIt) {
+  auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    Fill(screen.get(), 0, 0, screen->w, screen->h, kTrail);
+    DrawMap(view, f);
+    Surface expected = Make16(screen->w, screen->h);
+    DrawEveryCell(expected.get(), f, view);
+    EXPECT_TRUE(SamePixels(screen.get(), expected.get()));
+  };
+  for (int x = 0; x < 40; x += 3)
+    for (int y = 0; y < 30; y += 2) tiles(x, y).Col2 = tiles(x, y).Ligne2 = 8;
+  Prepare(2);
+  f.CaseX = 21;
+  f.CaseY = 15;
+  // The loader's flags: colour key 0, run-length encoded.
+  SDL_SetColorKey(chipset.get(), kSpriteKeyFlags, 0);
+  same("encoded set");
+  same("the same set again");
+
+  // A new set with other pictures; the old one freed by its owner meanwhile.
+  Surface other = TileSet(2);
+  Fill(other.get(), 0, 0, 16 * 2 * 4, 16 * 2 * 8, 0x7BEF);
+  chipset = std::move(other);
+  f.Chipset = chipset.get();
+  same("another set");
+
+  SDL_SetColorKey(chipset.get(), SDL_SRCCOLORKEY, 0x7BEF);
+  same("another colour key");
+  SDL_SetColorKey(chipset.get(), 0, 0);
+  same("no colour key");
+  SDL_SetColorKey(chipset.get(), SDL_SRCCOLORKEY, 0);
+  SDL_SetAlpha(chipset.get(), SDL_SRCALPHA, 128);
+  same("half transparent set, drawn from directly");
+
+  Surface bigger = TileSet(3);
+  SDL_Surface* screen3 = SDL_CreateRGBSurface(SDL_SWSURFACE, 960, 720, 16, 0xF800, 0x07E0, 0x001F, 0);
+  screen.reset(screen3);
+  chipset = std::move(bigger);
+  f.Screen = screen.get();
+  f.Chipset = chipset.get();
+  f.Zoom = 3;
+  same("zoom 3");
 }
 
 TEST_F(MapViewTest, CameraStepsOnePixelAFrameToItsTarget) {

@@ -216,6 +216,11 @@ TablesFixture Tables() {
   TablesFixture t;
   const std::vector<MapModel> maps = Maps();
   for (std::size_t i = 0; i < maps.size(); ++i) AddMapTables(t, maps[i], static_cast<std::int32_t>(i));
+  // No map has a background, which the table says with an empty name for
+  // each: an empty table file would be deleted and fetched again every time.
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    if (maps[i].Fond.empty()) t.Fonds.push_back(FondFixture{static_cast<std::int32_t>(i), ""});
+  }
 
   ObjectFixture potion;
   potion.Nom = "Potion de soin";

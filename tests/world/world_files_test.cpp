@@ -50,8 +50,12 @@ TEST(WorldFiles, TheGeneratedWorldHoldsWhatTheClientAndTheLauncherFetch) {
         "Chipset\\mireille.png", "Chipset\\pluie.png", "Chipset\\neige.png", "Chipset\\brouillard.png",
         "Client\\System.png", "Client\\heal.png", "Client\\mana.png", "Client\\fioles.png", "Client\\xp.png",
         "Client\\SDL_Ob.dll", "Sound\\Holy2.wav", "Sound\\Item1.wav", "Sound\\Cursor1.wav", "Sound\\pluie.wav",
-        "Sound\\prairie.wav", "Sound\\epee.wav"})
-    EXPECT_TRUE(files.Read(item).has_value()) << item;
+        "Sound\\prairie.wav", "Sound\\epee.wav"}) {
+    const auto bytes = files.Read(item);
+    EXPECT_TRUE(bytes.has_value()) << item;
+    // The client deletes an empty file and fetches it again at every load.
+    EXPECT_NE(bytes.value_or("").size(), 0u) << item;
+  }
   EXPECT_FALSE(files.Read("Client\\client.macp").has_value());  // until a program is added
   EXPECT_EQ(files.Crc("Chipset\\absent.png"), 0);
 
