@@ -123,7 +123,7 @@ Place Follower(TEventCell& cell, const TEventPage& p, int x, int y) {
   const int py = RoundDiv32(Game.Joueur.CaseY * 16 + World.DecalagePasY + 4);
   const int dx = std::abs(x - px), dy = std::abs(y - py);
   if (dx == 0 && dy == 0) {
-    DeclencheEvenement(kTriggerContact);
+    DeclencheEvenement(kContactKind);
   } else if (dx + dy > p.Direction) {
     // Toward the player; level on an axis, the step goes to the larger coordinate.
     const int stepX = px < x ? -1 : 1, stepY = py < y ? -1 : 1;
@@ -166,7 +166,7 @@ void AutomaticStart(int x, int y) {
   bool start = false;
   for (const std::string& line : cell->Conditions[static_cast<std::size_t>(p)]) {
     if (World.VerrouAuto) break;
-    if (line == kTriggerAuto || (line == kTriggerAutoOnce && cell->DejaLance[static_cast<std::size_t>(p)] == 0)) {
+    if (line == kAutoKind || (line == kAutoOnceKind && cell->DejaLance[static_cast<std::size_t>(p)] == 0)) {
       start = true;
       World.VerrouAuto = true;
       Script.CurrentTrigger = line;

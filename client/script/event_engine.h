@@ -9,11 +9,11 @@
 namespace qm {
 
 // The trigger kinds, as the pages' condition lines name them.
-inline constexpr const char* kTriggerButton = "Appuie sur bouton";
-inline constexpr const char* kTriggerAttack = "Attaque";
-inline constexpr const char* kTriggerContact = "En contact";
-inline constexpr const char* kTriggerAuto = "Automatique";
-inline constexpr const char* kTriggerAutoOnce = "Auto une seul fois";
+inline constexpr const char* kButtonKind = "Appuie sur bouton";
+inline constexpr const char* kAttackKind = "Attaque";
+inline constexpr const char* kContactKind = "En contact";
+inline constexpr const char* kAutoKind = "Automatique";
+inline constexpr const char* kAutoOnceKind = "Auto une seul fois";
 
 // Starts the script of the event that the trigger `kind` reaches. True when
 // a button or attack script was started; false otherwise, and always for

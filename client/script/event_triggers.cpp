@@ -82,7 +82,7 @@ bool ButtonOrAttack(const std::string& kind, int cx, int cy) {
   bool found = false;
   int fx = 0, fy = 0;
   // The farthest first: each qualifying cell nearer the player replaces it.
-  for (int step = kind == kTriggerButton ? 2 : 1; step >= 0; --step) {
+  for (int step = kind == kButtonKind ? 2 : 1; step >= 0; --step) {
     const int x = cx + sx * step, y = cy + sy * step;
     if (!grid.Contains(x, y)) continue;
     if (!Qualifies(x, y, kind)) continue;
@@ -95,7 +95,7 @@ bool ButtonOrAttack(const std::string& kind, int cx, int cy) {
 
 void Contact(int cx, int cy) {
   if (!ReselectedPage(cx, cy)) return;
-  StartMatching(cx, cy, kTriggerContact, false);
+  StartMatching(cx, cy, kContactKind, false);
 }
 
 }  // namespace
@@ -107,8 +107,8 @@ bool DeclencheEvenement(const std::string& kind) {
   Script.CurrentTrigger = kind;
   int cx = 0, cy = 0;
   ProbeCell(Game, cx, cy);
-  if (kind == kTriggerButton || kind == kTriggerAttack) return ButtonOrAttack(kind, cx, cy);
-  if (kind == kTriggerContact) Contact(cx, cy);
+  if (kind == kButtonKind || kind == kAttackKind) return ButtonOrAttack(kind, cx, cy);
+  if (kind == kContactKind) Contact(cx, cy);
   return false;
 }
 
