@@ -11,6 +11,7 @@
 #include "client/graphics/map_view.h"
 #include "client/script/script_calls.h"
 #include "client/script/script_interpreter.h"
+#include "client/world/event_pages.h"
 #include "client/world/passability.h"
 #include "client/world/world_state.h"
 
@@ -60,12 +61,7 @@ void ExpireTimerMarks(int x, int y) {
 void KeepSprite(TEventCell& cell, const TEventPage& p, int x, int y, int vx, int vy) {
   const bool shows = p.Visible && !p.Chipset.empty() && std::abs(2 * x - vx) < kReach && std::abs(2 * y - vy) < kReach;
   if (shows && !cell.Sprite) {
-    if (!SpriteEngine) return;
-    TSprite* sprite = NewEventSprite(p, x, y);
-    if (!sprite) return;
-    SpriteEngine->AddSprite(sprite);
-    if (p.Transparent && sprite->Image) SDL_SetAlpha(sprite->Image, SDL_SRCALPHA, 128);
-    if (!sprite->IsDead) cell.Sprite = sprite;
+    AddEventSprite(x, y);
   } else if (!shows && cell.Sprite) {
     if (!cell.Sprite->IsDead) cell.Sprite->Kill();
     cell.Sprite = nullptr;

@@ -10,8 +10,6 @@
 
 namespace qm {
 
-class TSprite;
-
 std::string ExpandText(const std::string& text);
 bool ConditionHolds(std::int32_t x, std::int32_t y, const std::string& text);
 // The expression's value cut toward zero; 0 when it does not evaluate.
@@ -23,10 +21,6 @@ void RefreshPages();
 // text is one of the player-variable tokens; the text is a trigger kind.
 bool IsCommandKey(const std::string& key);
 bool IsScriptVariable(const std::string& text);
-bool IsTriggerKind(const std::string& text);
-
-// The sprite of a page on cell (x, y), by its TypeAnim, not yet added;
-// null for a kind that has none.
-TSprite* NewEventSprite(const TEventPage& page, std::int32_t x, std::int32_t y);
+bool IsTriggerKindText(const std::string& text);
 
 }  // namespace qm

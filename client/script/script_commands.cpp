@@ -67,7 +67,7 @@ void Question(const std::string& line) {
 
 std::int32_t Condition(const std::string& line, std::int32_t i) {
   const std::string text = MessageArgument(line);
-  const bool holds = IsTriggerKind(text) ? text == Script.CurrentTrigger
+  const bool holds = IsTriggerKindText(text) ? text == Script.CurrentTrigger
                                          : ConditionHolds(Script.CellX, Script.CellY, text);
   return holds ? i + 1 : NextBlock(i, {"Conditio"});
 }

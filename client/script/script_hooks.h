@@ -1,6 +1,8 @@
-// Plugs the script room into the hooks of the earlier rooms: the frame
-// loop's event engine and triggers, and the event mover's questions about
-// the running script.
+// Hands the script room's routines to the rooms before it: the vocabularies
+// to the start-up and shutdown, the conditions and trigger kinds to page
+// selection, the event engine and the triggers to the frame loop, and the
+// running script's cell to the event mover. The program calls it once
+// before it starts.
 #pragma once
 
 namespace qm {
