@@ -7,6 +7,7 @@
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/map_view.h"
 #include "client/graphics/player_sprite.h"
+#include "client/script/assignments.h"
 #include "client/script/script_calls.h"
 #include "client/script/script_state.h"
 #include "client/script/script_steps.h"
@@ -91,14 +92,14 @@ bool AddWindow(TSprite* window) {
 }
 
 bool CallAssignment(std::int32_t i, const std::string& left, const std::string& right) {
-  if (!ScriptHooks.ExecuteAssignment) return false;
   std::int32_t x = Script.CellX, y = Script.CellY;
   if (const TEventCell* cell = World.EventGrid.Find(Script.CellX, Script.CellY);
       cell && Script.Page >= 0 && Script.Page < static_cast<std::int32_t>(cell->Pages.size())) {
     x = cell->Pages[static_cast<std::size_t>(Script.Page)].CaseX;
     y = cell->Pages[static_cast<std::size_t>(Script.Page)].CaseY;
   }
-  return ScriptHooks.ExecuteAssignment(x, y, Script.Page, i, left, right);
+  if (ScriptHooks.ExecuteAssignment) return ScriptHooks.ExecuteAssignment(x, y, Script.Page, i, left, right);
+  return ExecuteAssignment(x, y, Script.Page, i, left, right);
 }
 
 void RunAssignment(const std::string& line, std::int32_t i) {
@@ -110,7 +111,11 @@ void RunAssignment(const std::string& line, std::int32_t i) {
     if (CallAssignment(i, left, right)) World.ScriptChanged = true;
     return;
   }
-  if (ScriptHooks.SetEventProperty) ScriptHooks.SetEventProperty(left, ExpandText(right));
+  const std::string value = ExpandText(right);
+  if (ScriptHooks.SetEventProperty)
+    ScriptHooks.SetEventProperty(left, value);
+  else
+    SetEventProperty(left, value);
 }
 
 void EndOfScript() {

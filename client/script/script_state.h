@@ -48,9 +48,10 @@ struct ScriptState {
 
 extern ScriptState Script;
 
-// What the interpreter opens or calls in later rooms and issues. An empty
-// window entry opens nothing (the script goes on at once); an empty
-// assignment entry does nothing.
+// What the interpreter opens in the windows' room, and the assignment
+// routines in place of the real ones (tests). An empty window entry opens
+// nothing (the script goes on at once); an empty assignment entry calls the
+// real executor or property setter.
 struct ScriptServices {
   // Game windows, each not yet added to the engine: the message box, the
   // question box (question and options as the line writes them), the text
