@@ -9,10 +9,10 @@ namespace qm {
 
 EventMoveServices EventMoves;
 
-void DeplaceEvenement(TEventGrid& grid, int x, int y, int x2, int y2) {
+bool DeplaceEvenement(TEventGrid& grid, int x, int y, int x2, int y2) {
   TEventCell* from = grid.Find(x, y);
   TEventCell* to = grid.Find(x2, y2);
-  if (!from || !to || from == to || to->HasPages()) return;
+  if (!from || !to || from == to || to->HasPages()) return false;
 
   int sx = 0, sy = 0;
   const bool running = EventMoves.RunningScriptCell && EventMoves.RunningScriptCell(sx, sy);
@@ -34,8 +34,19 @@ void DeplaceEvenement(TEventGrid& grid, int x, int y, int x2, int y2) {
   }
 
   if (!running && to->AReevaluer && EventMoves.SelectEventPage) EventMoves.SelectEventPage(x2, y2);
+  return true;
 }
 
-void DeplaceEvenement(int x, int y, int x2, int y2) { DeplaceEvenement(World.EventGrid, x, y, x2, y2); }
+bool DeplaceEvenement(int x, int y, int x2, int y2) { return DeplaceEvenement(World.EventGrid, x, y, x2, y2); }
+
+bool MarcheEvenement(TEventGrid& grid, int x, int y, int x2, int y2) {
+  if (!DeplaceEvenement(grid, x, y, x2, y2)) return false;
+  const TEventCell* to = grid.Find(x2, y2);
+  if (auto* character = to ? dynamic_cast<TMChar*>(to->Sprite.get()) : nullptr) {
+    character->CibleX = 2 * x2;
+    character->CibleY = 2 * y2;
+  }
+  return true;
+}
 
 }  // namespace qm

@@ -23,9 +23,14 @@ extern EventMoveServices EventMoves;
 // Moves the content of event cell (x, y) to (x2, y2): pages, current page,
 // per-page lists and marks, re-evaluation mark and sprite link (timer marks
 // and step counter stay). Nothing when either cell lies outside the grid or
-// (x2, y2) already holds pages.
-void DeplaceEvenement(TEventGrid& grid, int x, int y, int x2, int y2);
+// (x2, y2) already holds pages. True when the content moved.
+bool DeplaceEvenement(TEventGrid& grid, int x, int y, int x2, int y2);
 // On the current map.
-void DeplaceEvenement(int x, int y, int x2, int y2);
+bool DeplaceEvenement(int x, int y, int x2, int y2);
+
+// An event that walks by itself (the event engine's walkers and followers):
+// its content moves as above, then its sprite walks to the new cell (walk
+// target (2 x2, 2 y2)). True when it moved.
+bool MarcheEvenement(TEventGrid& grid, int x, int y, int x2, int y2);
 
 }  // namespace qm

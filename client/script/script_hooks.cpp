@@ -1,7 +1,10 @@
 #include "client/script/script_hooks.h"
 
 #include "client/core/frame_hooks.h"
+#include "client/graphics/event_moves.h"
 #include "client/script/conditions.h"
+#include "client/script/event_engine.h"
+#include "client/script/script_interpreter.h"
 #include "client/script/vocabulary.h"
 #include "client/world/event_pages.h"
 
@@ -14,6 +17,20 @@ void InstallScriptHooks() {
     return EvaluateCondition(x, y, line);
   };
   EventPageHooks.IsTriggerKind = [](const std::string& line) { return IsTriggerKind(line); };
+
+  ProgramHooks.GereEvenements = [](bool force) { GereEvenements(force); };
+  ProgramHooks.DeclencheEvenement = [](const std::string& kind) { DeclencheEvenement(kind); };
+  // The running or waiting script follows its event when the event moves.
+  EventMoves.RunningScriptCell = [](int& x, int& y) {
+    if (!ScriptBusy()) return false;
+    x = Script.CellX;
+    y = Script.CellY;
+    return true;
+  };
+  EventMoves.SetRunningScriptCell = [](int x, int y) {
+    Script.CellX = x;
+    Script.CellY = y;
+  };
 }
 
 }  // namespace qm
