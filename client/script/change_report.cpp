@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "client/script/text_expansion.h"
 #include "shared/file_key.h"
 #include "shared/logger.h"
 #include "shared/net_error.h"
@@ -39,7 +40,7 @@ std::string MarkReportCopy(const std::string& text, const GameState& g) {
   ReplaceFirst(out, "%Timer%", Mark(std::to_string(static_cast<std::uint32_t>(g.Timer)), "Timer"));
   ReplaceFirst(out, "%Timer2%", Mark(std::to_string(static_cast<std::uint32_t>(g.Timer2)), "Timer2"));
   ReplaceFirst(out, "%Timer3%", Mark(std::to_string(static_cast<std::uint32_t>(g.Timer3)), "Timer3"));
-  return out;
+  return SubstEventProperties(out, true);
 }
 
 std::string ChangeReportText(std::int32_t evX, std::int32_t evY, std::int32_t page, std::int32_t line,
