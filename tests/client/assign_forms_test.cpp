@@ -11,6 +11,7 @@
 #include "client/script/assignments.h"
 #include "client/world/server_variables.h"
 #include "client/world/world_state.h"
+#include "tests/client/assign_test_support.h"
 #include "tests/client/script_test_support.h"
 #include "tests/server/link_scenarios.h"
 
@@ -37,18 +38,6 @@ class AssignFormsTest : public ScriptTest {
 
   // Serves the link with `world` (player data, downloads).
   void Serve(std::shared_ptr<LinkWorld> world) { Connect({ServeLink(std::move(world))}); }
-
-  // Every "chvar:" text the server decoded, without its head (event, page,
-  // line, sequence value) and the player's prefix.
-  std::vector<std::string> ReportBodies() const {
-    std::vector<std::string> out;
-    for (const std::string& r : server.Reports()) {
-      std::size_t at = 0;
-      for (int commas = 0; commas < 7 && at != std::string::npos; ++commas) at = r.find(',', at + 1);
-      out.push_back(at == std::string::npos ? r : r.substr(at + 1));
-    }
-    return out;
-  }
 };
 
 struct FormCase {
@@ -148,7 +137,7 @@ TEST_F(AssignFormsTest, EachFormChangesTheStateAndReportsTheScriptsText) {
     if (!c.report.empty()) expected.push_back(c.report);
   }
   Finish();
-  EXPECT_EQ(ReportBodies(), expected);
+  EXPECT_EQ(ReportBodies(server), expected);
   // The head of every report: the event's cell, the page and the line.
   ASSERT_FALSE(server.Reports().empty());
   EXPECT_EQ(server.Reports()[0].substr(0, 16), "chvar:3,4,0,0,30");
@@ -201,7 +190,7 @@ TEST_F(AssignFormsTest, AFullListStoresNothingAndStillReports) {
   EXPECT_EQ(std::count(Game.Joueur.Inventaire.begin(), Game.Joueur.Inventaire.end(), 3), 0);
   EXPECT_EQ(std::count(Game.Joueur.SortsConnus.begin(), Game.Joueur.SortsConnus.end(), 2), 0);
   Finish();
-  EXPECT_EQ(ReportBodies(), (std::vector<std::string>{"AddObject(Cle,3),3", "AddMagie(Soin),2"}));
+  EXPECT_EQ(ReportBodies(server), (std::vector<std::string>{"AddObject(Cle,3),3", "AddMagie(Soin),2"}));
 }
 
 }  // namespace
