@@ -205,6 +205,8 @@ TEST_F(AssignEventPropertyTest, HidingTakesTheSpriteAndShowingShowsEveryPage) {
   SetEventProperty("%Garde.Visible%", "1");
   EXPECT_TRUE(PageAt(10, 10).Visible);
   EXPECT_TRUE(PageAt(10, 10, 1).Visible);
+  // Built anew for the current page (a fixed picture, by its TypeAnim).
+  EXPECT_TRUE(dynamic_cast<TFChar*>(World.EventGrid(10, 10).Sprite.get()));
 
   // A new picture on a hidden page changes only the page.
   TFChar* fixed = PutFixed(12, 12, "Coffre");
@@ -213,8 +215,14 @@ TEST_F(AssignEventPropertyTest, HidingTakesTheSpriteAndShowingShowsEveryPage) {
   EXPECT_EQ(PageAt(12, 12).Chipset, "Chipset\\joueur.png");
   EXPECT_FALSE(fixed->IsDead);
   PageAt(12, 12).Visible = true;
-  SetEventProperty("%Coffre.Chipset%", "");
+  SetEventProperty("%Coffre.Chipset%", "Chipset\\monstre.png");
   EXPECT_TRUE(fixed->IsDead);
+  TSprite* fresh = World.EventGrid(12, 12).Sprite.get();
+  ASSERT_TRUE(fresh);
+  // Without a picture the event keeps no sprite.
+  SetEventProperty("%Coffre.Chipset%", "");
+  EXPECT_TRUE(fresh->IsDead);
+  EXPECT_FALSE(World.EventGrid(12, 12).Sprite);
 }
 
 }  // namespace
