@@ -112,7 +112,7 @@ void ChangeSkin(Call& c) {
     LogError("Apparence illisible : " + c.g.Joueur.Skin.substr(0, 100), kArea);
   }
   RenewPlayerSprite();
-  c.Report(c.left, c.right);
+  c.Report(c.left, c.reportRight);
 }
 
 // "AddMagie(name)" and "DelMagie(name)": the player data first, then the
