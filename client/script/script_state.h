@@ -46,7 +46,7 @@ struct ScriptState {
   std::uint32_t AttenteFin = 0;
 };
 
-extern ScriptState Script;
+extern ScriptState CurrentScript;
 
 // What the interpreter opens in the windows' room, and the assignment
 // routines in place of the real ones (tests). An empty window entry opens
