@@ -17,6 +17,7 @@
 #include "client/script/script_state.h"
 #include "client/script/script_steps.h"
 #include "client/world/map_loading.h"
+#include "client/world/script_windows.h"
 #include "client/world/world_state.h"
 #include "shared/item_names.h"
 #include "shared/logger.h"
@@ -55,13 +56,13 @@ bool OpenWaitWindow(TSprite* window, std::int32_t wait, const std::string& line)
 
 void Message(const std::string& line) {
   const std::string text = ExpandText(MessageArgument(line));
-  TSprite* box = ScriptHooks.NewMessage ? ScriptHooks.NewMessage(text) : nullptr;
+  TSprite* box = ScriptWindows.NewMessage ? ScriptWindows.NewMessage(text) : nullptr;
   if (OpenWaitWindow(box, kWaitWindow, line)) World.ScriptWaitSprite = box;
 }
 
 void Question(const std::string& line) {
   const std::string text = ExpandText(QuestionArgument(line));
-  TSprite* box = ScriptHooks.NewInputQuery ? ScriptHooks.NewInputQuery(text) : nullptr;
+  TSprite* box = ScriptWindows.NewInputQuery ? ScriptWindows.NewInputQuery(text) : nullptr;
   if (OpenWaitWindow(box, kWaitWindow, line)) World.ScriptWaitSprite = box;
 }
 
@@ -73,7 +74,7 @@ std::int32_t Condition(const std::string& line, std::int32_t i) {
 }
 
 std::int32_t OnResult(const std::string& line, std::int32_t i) {
-  if (ExpandText(QuestionArgument(line)) == CurrentScript.QueryAnswer) return i + 1;
+  if (ExpandText(QuestionArgument(line)) == ScriptWindows.QueryAnswer) return i + 1;
   return NextBlock(i, {"OnResult", "QueryEnd"});
 }
 
@@ -222,7 +223,7 @@ std::int32_t RunCommand(const std::string& key, const std::string& line, std::in
   } else if (key == "OnResult") {
     return OnResult(line, i);
   } else if (key == "QueryEnd") {
-    CurrentScript.QueryAnswer.clear();
+    ScriptWindows.QueryAnswer.clear();
   } else if (key == "Magasin(") {
     World.ScriptChanged = true;
     TSprite* shop = ScriptHooks.NewMagasin ? ScriptHooks.NewMagasin(LongArgument(line)) : nullptr;

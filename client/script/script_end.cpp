@@ -11,6 +11,7 @@
 #include "client/script/script_calls.h"
 #include "client/script/script_state.h"
 #include "client/script/script_steps.h"
+#include "client/world/script_windows.h"
 #include "client/world/world_state.h"
 #include "shared/logger.h"
 #include "shared/net_error.h"
@@ -38,7 +39,7 @@ void ResumeEventWalk() {
 // The message log the script closed comes back for a while.
 void BringBackMessageLog() {
   if (CurrentScript.LogHidden && !Program.ServMessageWindow) {
-    TSprite* log = ScriptHooks.NewServMessage ? ScriptHooks.NewServMessage(kLogComebackFrames) : nullptr;
+    TSprite* log = ScriptWindows.NewServMessage ? ScriptWindows.NewServMessage("", kLogComebackFrames) : nullptr;
     if (AddWindow(log)) Program.ServMessageWindow = log;
   }
   CurrentScript.LogHidden = false;

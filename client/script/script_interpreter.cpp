@@ -12,6 +12,7 @@
 #include "client/script/script_arguments.h"
 #include "client/script/script_calls.h"
 #include "client/script/script_steps.h"
+#include "client/world/script_windows.h"
 #include "client/world/world_state.h"
 #include "shared/logger.h"
 
@@ -60,9 +61,9 @@ enum class PromptOutcome { Answered, Waiting, LeftOut };
 PromptOutcome Prompt(std::string& line) {
   Game.NumericInput = StartsWith(line, "Variable[") || StartsWith(line, "Bool[");
   const std::string token = PromptToken(line);
-  if (CurrentScript.InputStringAnswer) {
-    const std::string answer = std::move(*CurrentScript.InputStringAnswer);
-    CurrentScript.InputStringAnswer.reset();
+  if (ScriptWindows.InputStringAnswer) {
+    const std::string answer = std::move(*ScriptWindows.InputStringAnswer);
+    ScriptWindows.InputStringAnswer.reset();
     if (!token.empty()) {
       for (auto at = line.find(token); at != std::string::npos; at = line.find(token, at + answer.size()))
         line.replace(at, token.size(), answer);
@@ -70,7 +71,7 @@ PromptOutcome Prompt(std::string& line) {
     return PromptOutcome::Answered;
   }
   const std::string prompt = ExpandText(PromptText(line));
-  TSprite* window = ScriptHooks.NewInputString ? ScriptHooks.NewInputString(prompt) : nullptr;
+  TSprite* window = ScriptWindows.NewInputString ? ScriptWindows.NewInputString(prompt) : nullptr;
   if (!AddWindow(window)) {
     // Nothing could end a prompt that is not on screen.
     LogError("Pas de fen\xEAtre de saisie pour : " + line, kArea);
@@ -107,6 +108,8 @@ ScriptServices ScriptHooks;
 
 void ResetScriptState() {
   CurrentScript = ScriptState{};
+  ScriptWindows.QueryAnswer.clear();
+  ScriptWindows.InputStringAnswer.reset();
   World.ScriptWait = kWaitNone;
   World.ScriptWaitSprite = nullptr;
   World.ScriptChanged = false;

@@ -68,13 +68,13 @@ TEST_F(InterpreterTest, TheAnswerOfAQuestionSelectsItsBlock) {
     Event(script);
     ASSERT_TRUE(Press());
     EXPECT_EQ(opened, (std::vector<std::string>{"Question:Tu viens ?','Oui','Non"}));
-    CurrentScript.QueryAnswer = c.answer;
+    ScriptWindows.QueryAnswer = c.answer;
     Open("Question")->Close();
     Resume();
     std::vector<std::string> ran;
     for (const auto& a : assignments) ran.push_back(a.substr(a.find(':') + 1));
     EXPECT_EQ(ran, c.ran) << c.answer;
-    EXPECT_EQ(CurrentScript.QueryAnswer, "") << "QueryEnd clears the answer";
+    EXPECT_EQ(ScriptWindows.QueryAnswer, "") << "QueryEnd clears the answer";
   }
 }
 
@@ -105,12 +105,12 @@ TEST_F(InterpreterTest, APromptWaitsAndTheSameLineRunsAgainWithTheAnswer) {
   EXPECT_FALSE(Press()) << "a prompt keeps its script";
 
   // What the prompt does when Return is pressed on a typed text.
-  CurrentScript.InputStringAnswer = "12";
+  ScriptWindows.InputStringAnswer = "12";
   Game.InputMode = false;
   Open("Prompt")->Kill();
   Resume();
   EXPECT_EQ(assignments, (std::vector<std::string>{"10,11,0,0:Variable[4]|12"}));
-  EXPECT_FALSE(CurrentScript.InputStringAnswer.has_value());
+  EXPECT_FALSE(ScriptWindows.InputStringAnswer.has_value());
   EXPECT_NE(Open("Message"), nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include "client/script/vocabulary.h"
 #include "client/world/event_pages.h"
 #include "client/world/map_events.h"
+#include "client/world/script_windows.h"
 #include "tests/server/in_process_client.h"
 #include "tests/tools/fake_clock.h"
 #include "tests/tools/map_fixtures.h"
@@ -79,12 +80,12 @@ class ScriptTest : public ::testing::Test {
         return w;
       };
     };
-    ScriptHooks.NewMessage = open("Message");
-    ScriptHooks.NewInputQuery = open("Question");
-    ScriptHooks.NewInputString = open("Prompt");
+    ScriptWindows.NewMessage = open("Message");
+    ScriptWindows.NewInputQuery = open("Question");
+    ScriptWindows.NewInputString = open("Prompt");
     ScriptHooks.NewMagasin = open("Magasin");
     ScriptHooks.NewCoffre = open("Coffre");
-    ScriptHooks.NewServMessage = [this](std::int32_t lifetime) -> TSprite* {
+    ScriptWindows.NewServMessage = [this](const std::string&, int lifetime) -> TSprite* {
       auto* w = new FakeWindow("Log", std::to_string(lifetime));
       opened.push_back("Log:" + std::to_string(lifetime));
       windows.push_back(w);
@@ -118,6 +119,7 @@ class ScriptTest : public ::testing::Test {
     ResetClientGlobals();
     ResetScriptState();
     ScriptHooks = ScriptServices{};
+    ScriptWindows = ScriptWindowHooks{};
     EventPageHooks = EventPageServices{};
     EventMoves = EventMoveServices{};
     CharacterHooks = CharacterServices{};
