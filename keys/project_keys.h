@@ -3,6 +3,7 @@
 // one with the same names. Nothing else in the code holds a key literal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qm::keys {
@@ -84,6 +85,14 @@ inline constexpr std::uint8_t UpdatePublicKey[32] = {
     0x28, 0x5C, 0xFF, 0x33, 0x9D, 0x29, 0x64, 0xF5, 0x78, 0xBE, 0x6A, 0xE8, 0x24, 0x03, 0x79, 0x83,
 };
 inline constexpr const char* UpdateSignatureSuffix = ".sig";
+
+// Text expansion of script texts: at most this many tokens resolved by one
+// step, a text never grown beyond this many bytes, and names and arguments
+// expanded inside others at most this deep. Past a bound the rest of the
+// text stays as written.
+inline constexpr int ExpansionMaxResolutions = 64;
+inline constexpr std::size_t ExpansionMaxLength = 64 * 1024;
+inline constexpr int ExpansionMaxDepth = 4;
 
 // The client's exit codes besides 0 (a game that ended normally): a start-up
 // that ended early, the unusable hand-off file included, and a failure no

@@ -1,5 +1,6 @@
 #include "client/script/expression.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -129,6 +130,18 @@ double EvalueExpression(const std::string& expr) {
 std::int64_t TruncateToInt64(double value) {
   if (!std::isfinite(value) || value >= kInt64Bound || value < -kInt64Bound) return 0;
   return static_cast<std::int64_t>(value);
+}
+
+std::optional<std::int64_t> ReadWholeNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 }  // namespace qm

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace qm {
 
@@ -33,5 +35,9 @@ double EvalueExpression(const std::string& expr);
 // A result cut toward zero. EvalueExpression keeps its results within the
 // 64-bit range; anything else (not finite, beyond) gives 0.
 std::int64_t TruncateToInt64(double value);
+
+// A whole decimal number: an optional sign and digits, nothing else, within
+// 64 bits; none otherwise.
+std::optional<std::int64_t> ReadWholeNumber(std::string_view text);
 
 }  // namespace qm

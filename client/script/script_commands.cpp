@@ -14,6 +14,7 @@
 #include "client/graphics/player_sprite.h"
 #include "client/script/script_arguments.h"
 #include "client/script/script_calls.h"
+#include "client/script/script_double.h"
 #include "client/script/script_state.h"
 #include "client/script/script_steps.h"
 #include "client/world/map_loading.h"
@@ -120,19 +121,7 @@ void CameraScroll(const std::string& line) {
   View.CibleCameraY = CameraTarget(EvaluateWhole(ExpandText(f[1])), World.TileGrid.Height());
   if (View.CameraX == -1) View.CameraX = 8 * j.CaseX + World.DecalagePasX;
   if (View.CameraY == -1) View.CameraY = 8 * j.CaseY + World.DecalagePasY;
-  if (!Doublure && SpriteEngine) {
-    if (TPlayer* p = Player.get()) p->Kill();
-    Player = nullptr;
-    auto* d = new TMChar(g.PlayerName, g.Groupe, j.Guilde, j.Skin, j.SonAttaque, j.SonBlessure, j.SonConcentration, 0,
-                         0, 24, 32, j.CaseX, j.CaseY, 0, 0, j.Direction, g.PlayerDead ? 1 : 0, 0, j.VieMax,
-                         kSpriteOtherPlayer, kPathScriptDouble, 1, false);
-    d->Vie = j.Vie;
-    d->PasX = World.DecalagePasX;
-    d->PasY = World.DecalagePasY;
-    d->Alignement = j.Alignement;
-    SpriteEngine->AddSprite(d);
-    Doublure = d;
-  }
+  EnsureScriptDouble();
   World.ScriptWait = kWaitCamera;
 }
 

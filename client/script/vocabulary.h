@@ -10,6 +10,28 @@
 
 namespace qm {
 
+inline constexpr const char* kTriggerKinds[] = {"Appuie sur bouton", "Attaque", "En contact", "Automatique",
+                                                "Auto une seul fois"};
+
+inline constexpr const char* kScriptVariables[] = {
+    "%Name%", "%UpperName%", "%Classe%", "%Force%", "%Dext%", "%Constit%", "%Magie%", "%Attaque%",
+    "%Defense%", "%Vie%", "%VieMax%", "%CurrentMag%", "%MagMax%", "%Alignement%", "%Reputation%", "%Gold%",
+    "%Lvl%", "%LvlPoint%", "%CurrentXP%", "%NextXP%", "%Inventaire%", "%Timer%", "%Visible%", "%Bloque%",
+    "%CaseX%", "%CaseY%", "%EvCaseX%", "%EvCaseY%", "%Direction%", "%Groupe%", "%Guilde%", "%Rang%",
+    "%KillPlayer%", "%CentreX%", "%CentreY%", "%String1%", "%String2%", "%String3%", "%BloqueChangeSkin%",
+    "%Grade%", "%BloqueAttaque%", "%BloqueMagie%", "%BloqueDialogue%", "%Effect%", "%BloqueAttaqueLocal%",
+    "%BloqueMagieLocal%", "%BloqueDefense%", "%BloqueDefenseLocal%", "%BloqueChevauchement%", "%Position%",
+    "%NbObjetInventaire%", "%Arme%", "%Bouclier%", "%Casque%", "%Armure%", "%Timer2%", "%Timer3%"};
+
+inline constexpr const char* kEventProperties[] = {
+    ".Name%", ".CaseX%", ".CaseY%", ".Chipset%", ".Bloquant%", ".Transparent%", ".Visible%", ".TypeAnim%",
+    ".Direction%", ".X%", ".Y%", ".W%", ".H%", ".NumAnim%", ".Vitesse%"};
+
+inline constexpr const char* kScriptCommands[] = {
+    "Message(", "Conditio", "AddObjec", "DelObjec", "Teleport", "ChangeRe", "ChangeSk", "InputQue",
+    "OnResult", "QueryEnd", "Magasin(", "Coffre('", "PlayMusi", "StopMusi", "PlaySoun", "ChAttaqu",
+    "ChBlesse", "AddMagie", "DelMagie", "GenereMo", "TueMonst", "SScroll(", "Attente("};
+
 // Positions in ScriptCommands.
 enum ScriptCommand : int {
   kCmdMessage = 0, kCmdConditio, kCmdAddObjet, kCmdDelObjet, kCmdTeleport, kCmdChangeRe, kCmdChangeSkin,

@@ -9,17 +9,17 @@
 #include "client/graphics/fixed_event_sprite.h"
 #include "client/graphics/map_view.h"
 #include "client/world/world_state.h"
-#include "tests/client/script_test_support.h"
+#include "tests/client/script_run_support.h"
 
 namespace qm {
 namespace {
 
 using test::PageFixture;
 using test::ScriptPage;
-using test::ScriptTest;
+using test::ScriptRunTest;
 
 // Player on half-cell (20, 20): the probe cell is (10, 10).
-class EventEngineTest : public ScriptTest {
+class EventEngineTest : public ScriptRunTest {
  protected:
   // A page that records its start as the assignment "Variable[<tag>]=1".
   static PageFixture Tagged(int x, int y, int tag, std::vector<std::string> conditions) {

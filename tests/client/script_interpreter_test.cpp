@@ -11,19 +11,19 @@
 #include "client/graphics/map_view.h"
 #include "client/graphics/player_sprite.h"
 #include "client/world/world_state.h"
-#include "tests/client/script_test_support.h"
+#include "tests/client/script_run_support.h"
 
 namespace qm {
 namespace {
 
 using test::ScriptPage;
-using test::ScriptTest;
+using test::ScriptRunTest;
 
 // The player stands on half-cell (20, 20), cell (10, 10), facing down: the
 // event on (10, 11) is the one in front.
 constexpr int kEvX = 10, kEvY = 11;
 
-class InterpreterTest : public ScriptTest {
+class InterpreterTest : public ScriptRunTest {
  protected:
   // An event in front of the player whose page starts on the action key.
   void Event(std::vector<std::string> commands, std::vector<std::string> conditions = {"Appuie sur bouton"}) {

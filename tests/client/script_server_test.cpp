@@ -10,7 +10,7 @@
 #include "client/graphics/player_sprite.h"
 #include "client/world/world_state.h"
 #include "shared/transport.h"
-#include "tests/client/script_test_support.h"
+#include "tests/client/script_run_support.h"
 #include "tests/server/test_server.h"
 
 namespace qm {
@@ -19,10 +19,10 @@ namespace {
 using test::ScriptPage;
 using test::Session;
 
-class ScriptServerTest : public test::ScriptTest {
+class ScriptServerTest : public test::ScriptRunTest {
  protected:
   void SetUp() override {
-    ScriptTest::SetUp();
+    ScriptRunTest::SetUp();
     static const bool netReady = SDLNet_Init() == 0;
     ASSERT_TRUE(netReady);
     Game.PlayerName = "Aldric";

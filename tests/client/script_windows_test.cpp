@@ -8,7 +8,7 @@
 #include "client/windows/question_box.h"
 #include "client/windows/room_links.h"
 #include "client/windows/script_message.h"
-#include "tests/client/script_test_support.h"
+#include "tests/client/script_run_support.h"
 #include "tests/client/window_harness.h"
 
 namespace qm {
