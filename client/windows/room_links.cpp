@@ -2,6 +2,7 @@
 
 #include "client/core/dispatcher.h"
 #include "client/core/frame_hooks.h"
+#include "client/windows/game_menu.h"
 #include "client/windows/input_string.h"
 #include "client/windows/message_log.h"
 #include "client/windows/question_box.h"
@@ -18,6 +19,7 @@ void InstallRoomLinks() {
   // released the windows; the controllers' counters keep their values).
   ProgramHooks.CreateLists = [] { Windows.ChatHistory.clear(); };
   ProgramHooks.FreeLists = [] { Windows.ChatHistory.clear(); };
+  ProgramHooks.OpenMenu = [] { OpenMenu(); };
   ProgramHooks.NewServMessage = []() -> TSprite* { return new TServMessage("", 0); };
   ProgramHooks.ForgetWindows = [] {
     Windows.MenuWindow = nullptr;
