@@ -39,7 +39,7 @@ enum Object {
   kShield,
 };
 
-class InventoryTest : public WindowTest {
+class InvWindowTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
@@ -123,7 +123,7 @@ class InventoryTest : public WindowTest {
   std::vector<int> spellTargets;
 };
 
-TEST_F(InventoryTest, ItemColoursAndRequirementTexts) {
+TEST_F(InvWindowTest, ItemColoursAndRequirementTexts) {
   Game.ClasseJoueur.Nom = "Mages";
   struct Case {
     TObjet o;
@@ -158,7 +158,7 @@ TEST_F(InventoryTest, ItemColoursAndRequirementTexts) {
   EXPECT_EQ(CouleurObjet(-1).r, 255);
 }
 
-TEST_F(InventoryTest, GridLabelsCarryTheLastQuickSlotThatHoldsTheObject) {
+TEST_F(InvWindowTest, GridLabelsCarryTheLastQuickSlotThatHoldsTheObject) {
   Game.Settings.AO = kPotion;
   Game.Settings.EO = kPotion;
   Game.Settings.ZO = kEther;
@@ -167,7 +167,7 @@ TEST_F(InventoryTest, GridLabelsCarryTheLastQuickSlotThatHoldsTheObject) {
   EXPECT_EQ(InvGridLabel(kTonic, "Tonique"), "Tonique");
 }
 
-TEST_F(InventoryTest, TheGridScrollsToRow17AndTheArrowsFollow) {
+TEST_F(InvWindowTest, TheGridScrollsToRow17AndTheArrowsFollow) {
   Put(99, kPotion);
   TCurseur* c = OpenGrid();
   ASSERT_NE(c, nullptr);
@@ -215,7 +215,7 @@ TEST_F(InventoryTest, TheGridScrollsToRow17AndTheArrowsFollow) {
   EXPECT_EQ(c->Ligne, 0);
 }
 
-TEST_F(InventoryTest, QuickKeysBindUnbindAndIgnoreWhatIsNoConsumable) {
+TEST_F(InvWindowTest, QuickKeysBindUnbindAndIgnoreWhatIsNoConsumable) {
   Put(0, kPotion);
   Put(1, kSword);
   Game.Settings.AM = 4;
@@ -241,7 +241,7 @@ TEST_F(InventoryTest, QuickKeysBindUnbindAndIgnoreWhatIsNoConsumable) {
   EXPECT_EQ(TakeSounds(), std::vector<std::string>(4, "Sound\\Item1.wav@2"));
 }
 
-TEST_F(InventoryTest, AnUnusableItemsBarOffersOnlySortAndDelete) {
+TEST_F(InvWindowTest, AnUnusableItemsBarOffersOnlySortAndDelete) {
   Put(0, kSword);
   OpenGrid();
   Press(K().KRETURN);
@@ -292,7 +292,7 @@ TEST_F(InventoryTest, AnUnusableItemsBarOffersOnlySortAndDelete) {
   EXPECT_EQ(box->X, 40);
 }
 
-TEST_F(InventoryTest, UseFromTheBarSpendsThePotionAndDeleteAsksFirst) {
+TEST_F(InvWindowTest, UseFromTheBarSpendsThePotionAndDeleteAsksFirst) {
   Put(0, kPotion);
   Put(5, kEther);
   TCurseur* grid = OpenGrid();
@@ -355,7 +355,7 @@ TEST_F(InventoryTest, UseFromTheBarSpendsThePotionAndDeleteAsksFirst) {
   }
 }
 
-TEST_F(InventoryTest, EscapeOverTheBarClosesTheBarAndTheWindowInOneFrame) {
+TEST_F(InvWindowTest, EscapeOverTheBarClosesTheBarAndTheWindowInOneFrame) {
   Put(0, kPotion);
   OpenGrid();
   Press(K().KRETURN);
@@ -373,7 +373,7 @@ TEST_F(InventoryTest, EscapeOverTheBarClosesTheBarAndTheWindowInOneFrame) {
   EXPECT_TRUE(All<TCurseur>().empty());
 }
 
-TEST_F(InventoryTest, AClearedFlagClosesTheCursorFirstThenTheWindow) {
+TEST_F(InvWindowTest, AClearedFlagClosesTheCursorFirstThenTheWindow) {
   TCurseur* c = OpenGrid();
   SpriteRef<TSprite> window = Windows.InvMenu, cursor = c;
   Windows.PremiereLigneInv = 3;
@@ -390,7 +390,7 @@ TEST_F(InventoryTest, AClearedFlagClosesTheCursorFirstThenTheWindow) {
   EXPECT_FALSE(cursor);
 }
 
-TEST_F(InventoryTest, ItemUseByTypeAsTable) {
+TEST_F(InvWindowTest, ItemUseByTypeAsTable) {
   struct Case {
     const char* what;
     int object;
@@ -470,7 +470,7 @@ TEST_F(InventoryTest, ItemUseByTypeAsTable) {
   }
 }
 
-TEST_F(InventoryTest, ASpecialItemIsAppliedByTheServer) {
+TEST_F(InvWindowTest, ASpecialItemIsAppliedByTheServer) {
   Put(2, kKey);
   UtiliseObjet(2);
   EXPECT_EQ(sent, (std::vector<std::string>{"96:Arthur,3,2"}));
@@ -481,7 +481,7 @@ TEST_F(InventoryTest, ASpecialItemIsAppliedByTheServer) {
   EXPECT_EQ(sent.size(), 1u);
 }
 
-TEST_F(InventoryTest, TheMenusInventaireOpensTheWindowBesideTheMenu) {
+TEST_F(InvWindowTest, TheMenusInventaireOpensTheWindowBesideTheMenu) {
   OpenMenu();
   Frames(41);
   Hold({K().KRETURN});
@@ -499,7 +499,7 @@ TEST_F(InventoryTest, TheMenusInventaireOpensTheWindowBesideTheMenu) {
   EXPECT_FALSE(Windows.MenuWindow);
 }
 
-TEST_F(InventoryTest, TheSortReadsFourRawBytesThenThePlayerDataInTheServersOrder) {
+TEST_F(InvWindowTest, TheSortReadsFourRawBytesThenThePlayerDataInTheServersOrder) {
   static const bool netReady = SDLNet_Init() == 0;
   ASSERT_TRUE(netReady);
   Game.PlayerName = "Arthur";
