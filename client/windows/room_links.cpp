@@ -2,7 +2,10 @@
 
 #include "client/core/dispatcher.h"
 #include "client/core/frame_hooks.h"
+#include "client/core/player_controls.h"
+#include "client/windows/game_menu.h"
 #include "client/windows/input_string.h"
+#include "client/windows/item_use.h"
 #include "client/windows/message_log.h"
 #include "client/windows/question_box.h"
 #include "client/windows/script_message.h"
@@ -18,6 +21,7 @@ void InstallRoomLinks() {
   // released the windows; the controllers' counters keep their values).
   ProgramHooks.CreateLists = [] { Windows.ChatHistory.clear(); };
   ProgramHooks.FreeLists = [] { Windows.ChatHistory.clear(); };
+  ProgramHooks.OpenMenu = [] { OpenMenu(); };
   ProgramHooks.NewServMessage = []() -> TSprite* { return new TServMessage("", 0); };
   ProgramHooks.ForgetWindows = [] {
     Windows.MenuWindow = nullptr;
@@ -28,6 +32,9 @@ void InstallRoomLinks() {
 
   // The dispatcher's notices.
   DispatchHooks.ShowServerMessage = [](const std::string& text) { ShowServerMessage(text); };
+
+  // The quick keys use items as the inventory does.
+  ControlHooks.UtiliseObjet = [](int slot) { UtiliseObjet(slot); };
 
   // The script's boxes.
   ScriptWindows.NewMessage = [](const std::string& text) -> TSprite* { return new TMessage(text); };
