@@ -204,6 +204,51 @@ void PlayMenuInventoryAndQuit(const std::string& base) {
               ::testing::HasSubstr(std::string("] 90:") + demo::kCharacter + ",0,0"));
 }
 
+// The map's events, played with keys in another run of the client program:
+// left and up to the sign, Space reads it and Return closes its message;
+// right along the road to the villager, Space, Down and Return answer his
+// question and Return closes what he says; right again onto the portal at
+// the east end of the road, which takes the player to the forest.
+void PlayMapEvents(const std::string& base) {
+  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
+                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
+  const std::string keys =
+      "100:276x48,160:273x40,210:32,240:13x3,"   // the sign
+      "320:275x96,430:273x10,450:32,480:274,500:13,600:13x3,"  // the villager
+      "680:275x200";                             // the portal
+  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
+  ::setenv("QM_CAPTURE_FRAME", "230,470,560,1000", 1);
+  ::setenv("QM_CAPTURE_DUMP", (base + "events{frame}.txt").c_str(), 1);
+  Child client({base + "Client/client"}, base + "events-client.out");
+  ::unsetenv("QM_KEY_SCRIPT");
+  ::unsetenv("QM_CAPTURE_FRAME");
+  ::unsetenv("QM_CAPTURE_DUMP");
+  ASSERT_TRUE(client.Started());
+  const std::string last = base + "events1000.txt";
+  const bool done = WaitFor([&] { return FileExists(last) && ReadFile(last).find("sprites") != std::string::npos; },
+                            90000);
+  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  ASSERT_TRUE(done) << "client log:\n" << clientLog << "\nserver log:\n" << ReadFile(base + "server.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  client.Stop();
+
+  // A window across the top of the screen: 50 units high for a message of
+  // one row, 48 for a question with two options.
+  auto box = [&](std::uint32_t frame, int h) {
+    const std::string text = ReadFile(base + "events" + std::to_string(frame) + ".txt");
+    for (const auto& s : ReadDump(text).sprites)
+      if (s.id == 0 && s.x == 0 && s.y == 0 && s.w == 320 && s.h == h) return true;
+    ADD_FAILURE() << "no box " << h << " high at frame " << frame << ":\n" << text;
+    return false;
+  };
+  EXPECT_TRUE(box(230, 50)) << "the sign's message";
+  EXPECT_TRUE(box(470, 48)) << "the villager's question";
+  EXPECT_TRUE(box(560, 50)) << "the villager's answer";
+  const Dump forest = ReadDump(ReadFile(last));
+  EXPECT_EQ(forest.values.at("MapName"), "Foret") << clientLog;
+  EXPECT_THAT(ReadFile(base + "server.log"), ::testing::HasSubstr(std::string("] 9:") + demo::kCharacter));
+}
+
 bool Near(Rgb a, Rgb b) {
   return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
 }
@@ -374,6 +419,7 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   EXPECT_TRUE(Near(PixelAt(frame, heroX, heroY), demo::Colour(demo::kHeroMark)));
 
   PlayMenuInventoryAndQuit(base);
+  PlayMapEvents(base);
 
   // The server saw the character log in; it ends on SIGTERM.
   EXPECT_THAT(ReadFile(base + "server.log"), ::testing::HasSubstr("logged in as Aldric"));
