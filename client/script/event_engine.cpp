@@ -165,7 +165,7 @@ void AutomaticStart(int x, int y) {
     if (line == kAutoKind || (line == kAutoOnceKind && cell->DejaLance[static_cast<std::size_t>(p)] == 0)) {
       start = true;
       World.VerrouAuto = true;
-      Script.CurrentTrigger = line;
+      CurrentScript.CurrentTrigger = line;
       cell->DejaLance[static_cast<std::size_t>(p)] = 1;
     }
   }

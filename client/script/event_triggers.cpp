@@ -62,7 +62,7 @@ bool StartMatching(int x, int y, const std::string& kind, bool face) {
           m->Direction = (Game.Joueur.Direction + 2) % 4;
       }
     }
-    Script.CurrentTrigger = kind;
+    CurrentScript.CurrentTrigger = kind;
     ExecuteScript(x, y, p, lines, 0);
     started = true;
   }
@@ -104,7 +104,7 @@ bool DeclencheEvenement(const std::string& kind) {
   if (World.MapChangePending || Game.YesNoOpen) return false;
   // One script at a time: a refused trigger leaves the running one alone.
   if (ScriptBusy()) return false;
-  Script.CurrentTrigger = kind;
+  CurrentScript.CurrentTrigger = kind;
   int cx = 0, cy = 0;
   ProbeCell(Game, cx, cy);
   if (kind == kButtonKind || kind == kAttackKind) return ButtonOrAttack(kind, cx, cy);

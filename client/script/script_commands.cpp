@@ -18,6 +18,7 @@
 #include "client/script/script_state.h"
 #include "client/script/script_steps.h"
 #include "client/world/map_loading.h"
+#include "client/world/script_windows.h"
 #include "client/world/world_state.h"
 #include "shared/item_names.h"
 #include "shared/logger.h"
@@ -30,14 +31,14 @@ constexpr const char* kArea = "Script";
 constexpr std::size_t kMapNameMax = 50;
 constexpr std::size_t kSoundNameMax = 255;
 
-std::int32_t LineCount() { return Script.Lines ? static_cast<std::int32_t>(Script.Lines->size()) : 0; }
+std::int32_t LineCount() { return CurrentScript.Lines ? static_cast<std::int32_t>(CurrentScript.Lines->size()) : 0; }
 
 // The first line after i whose first eight characters equal one of the
 // keys (letter case counts); past the last line when there is none.
 std::int32_t NextBlock(std::int32_t i, std::initializer_list<std::string_view> keys) {
   const std::int32_t n = LineCount();
   for (std::int32_t j = i + 1; j < n; ++j) {
-    const std::string_view head = std::string_view((*Script.Lines)[static_cast<std::size_t>(j)]).substr(0, 8);
+    const std::string_view head = std::string_view((*CurrentScript.Lines)[static_cast<std::size_t>(j)]).substr(0, 8);
     for (std::string_view k : keys)
       if (head == k) return j;
   }
@@ -56,25 +57,25 @@ bool OpenWaitWindow(TSprite* window, std::int32_t wait, const std::string& line)
 
 void Message(const std::string& line) {
   const std::string text = ExpandText(MessageArgument(line));
-  TSprite* box = ScriptHooks.NewMessage ? ScriptHooks.NewMessage(text) : nullptr;
+  TSprite* box = ScriptWindows.NewMessage ? ScriptWindows.NewMessage(text) : nullptr;
   if (OpenWaitWindow(box, kWaitWindow, line)) World.ScriptWaitSprite = box;
 }
 
 void Question(const std::string& line) {
   const std::string text = ExpandText(QuestionArgument(line));
-  TSprite* box = ScriptHooks.NewInputQuery ? ScriptHooks.NewInputQuery(text) : nullptr;
+  TSprite* box = ScriptWindows.NewInputQuery ? ScriptWindows.NewInputQuery(text) : nullptr;
   if (OpenWaitWindow(box, kWaitWindow, line)) World.ScriptWaitSprite = box;
 }
 
 std::int32_t Condition(const std::string& line, std::int32_t i) {
   const std::string text = MessageArgument(line);
-  const bool holds = IsTriggerKindText(text) ? text == Script.CurrentTrigger
-                                         : ConditionHolds(Script.CellX, Script.CellY, text);
+  const bool holds = IsTriggerKindText(text) ? text == CurrentScript.CurrentTrigger
+                                         : ConditionHolds(CurrentScript.CellX, CurrentScript.CellY, text);
   return holds ? i + 1 : NextBlock(i, {"Conditio"});
 }
 
 std::int32_t OnResult(const std::string& line, std::int32_t i) {
-  if (ExpandText(QuestionArgument(line)) == Script.QueryAnswer) return i + 1;
+  if (ExpandText(QuestionArgument(line)) == ScriptWindows.QueryAnswer) return i + 1;
   return NextBlock(i, {"OnResult", "QueryEnd"});
 }
 
@@ -91,13 +92,13 @@ void Teleport(const std::string& line, std::int32_t i) {
     d->PosY = d->CibleY = y2;
   }
   World.TargetMapNumber = IndexOfMap(map);
-  const TEventCell* cell = World.EventGrid.Find(Script.CellX, Script.CellY);
+  const TEventCell* cell = World.EventGrid.Find(CurrentScript.CellX, CurrentScript.CellY);
   const TEventPage* page = nullptr;
-  if (cell && Script.Page >= 0 && Script.Page < static_cast<std::int32_t>(cell->Pages.size()))
-    page = &cell->Pages[static_cast<std::size_t>(Script.Page)];
+  if (cell && CurrentScript.Page >= 0 && CurrentScript.Page < static_cast<std::int32_t>(cell->Pages.size()))
+    page = &cell->Pages[static_cast<std::size_t>(CurrentScript.Page)];
   const std::uint32_t token = g.Tokens.Next(TokenKind::Map);
-  ScriptSend("9:" + g.MsgPrefix + "1," + std::to_string(page ? page->CaseX : Script.CellX) + "," +
-             std::to_string(page ? page->CaseY : Script.CellY) + "," + std::to_string(Script.Page) + "," +
+  ScriptSend("9:" + g.MsgPrefix + "1," + std::to_string(page ? page->CaseX : CurrentScript.CellX) + "," +
+             std::to_string(page ? page->CaseY : CurrentScript.CellY) + "," + std::to_string(CurrentScript.Page) + "," +
              std::to_string(i) + "," + std::to_string(token) + "," + std::to_string(x2) + "," + std::to_string(y2) +
              "," + std::to_string(World.TargetMapNumber) + "," + map);
   g.Joueur.MapName = map.substr(0, kMapNameMax);
@@ -133,7 +134,7 @@ void Attente(const std::string& line) {
                                std::numeric_limits<std::int32_t>::max() - 2);
   g.Timer3 = 0;
   g.TimerCible3 = n + 2;
-  Script.AttenteFin = static_cast<std::uint32_t>(n);
+  CurrentScript.AttenteFin = static_cast<std::uint32_t>(n);
   World.ScriptWait = kWaitTimer;
 }
 
@@ -211,7 +212,7 @@ std::int32_t RunCommand(const std::string& key, const std::string& line, std::in
   } else if (key == "OnResult") {
     return OnResult(line, i);
   } else if (key == "QueryEnd") {
-    Script.QueryAnswer.clear();
+    ScriptWindows.QueryAnswer.clear();
   } else if (key == "Magasin(") {
     World.ScriptChanged = true;
     TSprite* shop = ScriptHooks.NewMagasin ? ScriptHooks.NewMagasin(LongArgument(line)) : nullptr;

@@ -11,6 +11,7 @@
 #include "client/script/script_calls.h"
 #include "client/script/script_state.h"
 #include "client/script/script_steps.h"
+#include "client/world/script_windows.h"
 #include "client/world/world_state.h"
 #include "shared/logger.h"
 #include "shared/net_error.h"
@@ -25,7 +26,7 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 // A moving event stopped by its script walks on to its former target.
 void ResumeEventWalk() {
-  const TEventCell* cell = World.EventGrid.Find(Script.CellX, Script.CellY);
+  const TEventCell* cell = World.EventGrid.Find(CurrentScript.CellX, CurrentScript.CellY);
   auto* c = cell ? dynamic_cast<TMChar*>(cell->Sprite.get()) : nullptr;
   if (!c || c->ID != kSpriteMovingEvent) return;
   if (c->CibleSauveeX > 0 && c->CibleSauveeY > 0) {
@@ -37,11 +38,11 @@ void ResumeEventWalk() {
 
 // The message log the script closed comes back for a while.
 void BringBackMessageLog() {
-  if (Script.LogHidden && !Program.ServMessageWindow) {
-    TSprite* log = ScriptHooks.NewServMessage ? ScriptHooks.NewServMessage(kLogComebackFrames) : nullptr;
+  if (CurrentScript.LogHidden && !Program.ServMessageWindow) {
+    TSprite* log = ScriptWindows.NewServMessage ? ScriptWindows.NewServMessage("", kLogComebackFrames) : nullptr;
     if (AddWindow(log)) Program.ServMessageWindow = log;
   }
-  Script.LogHidden = false;
+  CurrentScript.LogHidden = false;
 }
 
 // The player takes the place of the script's double and gets a sprite again.
@@ -92,14 +93,14 @@ bool AddWindow(TSprite* window) {
 }
 
 bool CallAssignment(std::int32_t i, const std::string& left, const std::string& right) {
-  std::int32_t x = Script.CellX, y = Script.CellY;
-  if (const TEventCell* cell = World.EventGrid.Find(Script.CellX, Script.CellY);
-      cell && Script.Page >= 0 && Script.Page < static_cast<std::int32_t>(cell->Pages.size())) {
-    x = cell->Pages[static_cast<std::size_t>(Script.Page)].CaseX;
-    y = cell->Pages[static_cast<std::size_t>(Script.Page)].CaseY;
+  std::int32_t x = CurrentScript.CellX, y = CurrentScript.CellY;
+  if (const TEventCell* cell = World.EventGrid.Find(CurrentScript.CellX, CurrentScript.CellY);
+      cell && CurrentScript.Page >= 0 && CurrentScript.Page < static_cast<std::int32_t>(cell->Pages.size())) {
+    x = cell->Pages[static_cast<std::size_t>(CurrentScript.Page)].CaseX;
+    y = cell->Pages[static_cast<std::size_t>(CurrentScript.Page)].CaseY;
   }
-  if (ScriptHooks.ExecuteAssignment) return ScriptHooks.ExecuteAssignment(x, y, Script.Page, i, left, right);
-  return ExecuteAssignment(x, y, Script.Page, i, left, right);
+  if (ScriptHooks.ExecuteAssignment) return ScriptHooks.ExecuteAssignment(x, y, CurrentScript.Page, i, left, right);
+  return ExecuteAssignment(x, y, CurrentScript.Page, i, left, right);
 }
 
 void RunAssignment(const std::string& line, std::int32_t i) {
@@ -120,7 +121,7 @@ void RunAssignment(const std::string& line, std::int32_t i) {
 
 void EndOfScript() {
   GameState& g = Game;
-  if (Script.Lines && !Script.Lines->empty() && !World.MapChangePending) {
+  if (CurrentScript.Lines && !CurrentScript.Lines->empty() && !World.MapChangePending) {
     if (World.ScriptChanged) {
       ScriptSend("49:" + g.NameMap);
       World.ScriptChanged = false;

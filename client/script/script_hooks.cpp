@@ -23,13 +23,13 @@ void InstallScriptHooks() {
   // The running or waiting script follows its event when the event moves.
   EventMoves.RunningScriptCell = [](int& x, int& y) {
     if (!ScriptBusy()) return false;
-    x = Script.CellX;
-    y = Script.CellY;
+    x = CurrentScript.CellX;
+    y = CurrentScript.CellY;
     return true;
   };
   EventMoves.SetRunningScriptCell = [](int x, int y) {
-    Script.CellX = x;
-    Script.CellY = y;
+    CurrentScript.CellX = x;
+    CurrentScript.CellY = y;
   };
 }
 

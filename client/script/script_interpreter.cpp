@@ -12,6 +12,7 @@
 #include "client/script/script_arguments.h"
 #include "client/script/script_calls.h"
 #include "client/script/script_steps.h"
+#include "client/world/script_windows.h"
 #include "client/world/world_state.h"
 #include "shared/logger.h"
 
@@ -22,8 +23,8 @@ constexpr const char* kArea = "Script";
 
 // Marks the lines as being run for as long as the loop lasts.
 struct RunningMark {
-  RunningMark() { Script.Running = true; }
-  ~RunningMark() { Script.Running = false; }
+  RunningMark() { CurrentScript.Running = true; }
+  ~RunningMark() { CurrentScript.Running = false; }
   RunningMark(const RunningMark&) = delete;
   RunningMark& operator=(const RunningMark&) = delete;
 };
@@ -34,7 +35,7 @@ void HideMessageLog() {
   if (!log) return;
   if (!log->IsDead) log->Kill();
   Program.ServMessageWindow = nullptr;
-  Script.LogHidden = true;
+  CurrentScript.LogHidden = true;
 }
 
 // A moving event that was walking when its script started stops; it walks
@@ -60,9 +61,9 @@ enum class PromptOutcome { Answered, Waiting, LeftOut };
 PromptOutcome Prompt(std::string& line) {
   Game.NumericInput = StartsWith(line, "Variable[") || StartsWith(line, "Bool[");
   const std::string token = PromptToken(line);
-  if (Script.InputStringAnswer) {
-    const std::string answer = std::move(*Script.InputStringAnswer);
-    Script.InputStringAnswer.reset();
+  if (ScriptWindows.InputStringAnswer) {
+    const std::string answer = std::move(*ScriptWindows.InputStringAnswer);
+    ScriptWindows.InputStringAnswer.reset();
     if (!token.empty()) {
       for (auto at = line.find(token); at != std::string::npos; at = line.find(token, at + answer.size()))
         line.replace(at, token.size(), answer);
@@ -70,7 +71,7 @@ PromptOutcome Prompt(std::string& line) {
     return PromptOutcome::Answered;
   }
   const std::string prompt = ExpandText(PromptText(line));
-  TSprite* window = ScriptHooks.NewInputString ? ScriptHooks.NewInputString(prompt) : nullptr;
+  TSprite* window = ScriptWindows.NewInputString ? ScriptWindows.NewInputString(prompt) : nullptr;
   if (!AddWindow(window)) {
     // Nothing could end a prompt that is not on screen.
     LogError("Pas de fen\xEAtre de saisie pour : " + line, kArea);
@@ -102,35 +103,37 @@ std::int32_t RunLine(const std::string& text, std::int32_t i) {
 
 }  // namespace
 
-ScriptState Script;
+ScriptState CurrentScript;
 ScriptServices ScriptHooks;
 
 void ResetScriptState() {
-  Script = ScriptState{};
+  CurrentScript = ScriptState{};
+  ScriptWindows.QueryAnswer.clear();
+  ScriptWindows.InputStringAnswer.reset();
   World.ScriptWait = kWaitNone;
   World.ScriptWaitSprite = nullptr;
   World.ScriptChanged = false;
   World.VerrouAuto = false;
 }
 
-bool ScriptBusy() { return Script.Running || World.ScriptWait != kWaitNone; }
+bool ScriptBusy() { return CurrentScript.Running || World.ScriptWait != kWaitNone; }
 
 void StartScript(std::int32_t x, std::int32_t y, std::int32_t page, const std::vector<std::string>& lines) {
   ExecuteScript(x, y, page, std::make_shared<const std::vector<std::string>>(lines), 0);
 }
 
 void ExecuteScript(std::int32_t x, std::int32_t y, std::int32_t page, ScriptLineList lines, std::int32_t i) {
-  if (Script.Running) {
+  if (CurrentScript.Running) {
     LogError("Un script est d\xE9j\xE0 en cours", kArea);
     return;
   }
   if (!lines) lines = std::make_shared<const std::vector<std::string>>();
   RunningMark running;
-  Script.Lines = std::move(lines);
-  Script.CellX = x;
-  Script.CellY = y;
-  Script.Page = page;
-  const std::vector<std::string>& list = *Script.Lines;
+  CurrentScript.Lines = std::move(lines);
+  CurrentScript.CellX = x;
+  CurrentScript.CellY = y;
+  CurrentScript.Page = page;
+  const std::vector<std::string>& list = *CurrentScript.Lines;
   const auto count = static_cast<std::int32_t>(list.size());
   if (i < 0) i = 0;
 
@@ -138,8 +141,8 @@ void ExecuteScript(std::int32_t x, std::int32_t y, std::int32_t page, ScriptLine
     for (;;) {
       HideMessageLog();
       if (i >= count) break;
-      if (i == 0) StopWalkingEvent(Script.CellX, Script.CellY);
-      Script.Line = i;
+      if (i == 0) StopWalkingEvent(CurrentScript.CellX, CurrentScript.CellY);
+      CurrentScript.Line = i;
       Game.InDialogue = true;
       i = RunLine(list[static_cast<std::size_t>(i)], i);
       if (World.ScriptWait != kWaitNone || Game.Quitter) return;
@@ -147,7 +150,7 @@ void ExecuteScript(std::int32_t x, std::int32_t y, std::int32_t page, ScriptLine
   } catch (const std::exception& e) {
     // A line that cannot be run (a malformed index in an expansion, ...)
     // ends the script as its end would.
-    LogError(std::string("Erreur dans le script, ligne ") + std::to_string(Script.Line) + " : " + e.what(), kArea);
+    LogError(std::string("Erreur dans le script, ligne ") + std::to_string(CurrentScript.Line) + " : " + e.what(), kArea);
     World.ScriptWait = kWaitNone;
     World.ScriptWaitSprite = nullptr;
   }
@@ -176,7 +179,7 @@ bool WaitOver(std::int32_t kind) {
     case kWaitChest:
       return !g.CoffreOpen;
     case kWaitTimer:
-      return static_cast<std::uint32_t>(g.Timer3) > Script.AttenteFin;
+      return static_cast<std::uint32_t>(g.Timer3) > CurrentScript.AttenteFin;
     case kWaitCamera:
       return View.CameraX == View.CibleCameraX && View.CameraY == View.CibleCameraY;
     default:
@@ -186,11 +189,11 @@ bool WaitOver(std::int32_t kind) {
 
 void ReprendScript() {
   const std::int32_t kind = World.ScriptWait;
-  if (kind == kWaitNone || Script.Running || !WaitOver(kind)) return;
+  if (kind == kWaitNone || CurrentScript.Running || !WaitOver(kind)) return;
   World.ScriptWait = kWaitNone;
   World.ScriptWaitSprite = nullptr;
-  ExecuteScript(Script.CellX, Script.CellY, Script.Page, Script.Lines,
-                kind == kWaitPrompt ? Script.Line : Script.Line + 1);
+  ExecuteScript(CurrentScript.CellX, CurrentScript.CellY, CurrentScript.Page, CurrentScript.Lines,
+                kind == kWaitPrompt ? CurrentScript.Line : CurrentScript.Line + 1);
 }
 
 }  // namespace qm

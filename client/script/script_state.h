@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +36,6 @@ struct ScriptState {
   std::int32_t Page = 0;
   std::int32_t Line = 0;  // the line being run or waited on
   std::string CurrentTrigger;
-  std::string QueryAnswer;                       // the option chosen in the last question box
-  std::optional<std::string> InputStringAnswer;  // the text typed at the last prompt
   bool LogHidden = false;  // the script closed the open message-log window
   // Lines are being run now (within ExecuteScript).
   bool Running = false;
@@ -46,23 +43,19 @@ struct ScriptState {
   std::uint32_t AttenteFin = 0;
 };
 
-extern ScriptState Script;
+extern ScriptState CurrentScript;
 
-// What the interpreter opens in the windows' room, and the assignment
-// routines in place of the real ones (tests). An empty window entry opens
-// nothing (the script goes on at once); an empty assignment entry calls the
-// real executor or property setter.
+// What the interpreter opens in the windows' room besides the boxes of
+// ScriptWindows, and the assignment routines in place of the real ones
+// (tests). An empty window entry opens nothing (the script goes on at
+// once); an empty assignment entry calls the real executor or property
+// setter.
 struct ScriptServices {
-  // Game windows, each not yet added to the engine: the message box, the
-  // question box (question and options as the line writes them), the text
-  // prompt, the shop (its definition), the chest (its name), and a message
-  // log with no text and the given lifetime in frames.
-  std::function<TSprite*(const std::string& text)> NewMessage;
-  std::function<TSprite*(const std::string& text)> NewInputQuery;
-  std::function<TSprite*(const std::string& prompt)> NewInputString;
+  // Game windows, each not yet added to the engine: the shop (its
+  // definition) and the chest (its name). Each sets its open flag when it
+  // closes.
   std::function<TSprite*(const std::string& definition)> NewMagasin;
   std::function<TSprite*(const std::string& chest)> NewCoffre;
-  std::function<TSprite*(std::int32_t lifetime)> NewServMessage;
   // The status panel shows the spell quick slots again.
   std::function<void()> RefreshStats;
 
