@@ -63,7 +63,9 @@ class AssignPlayerTest : public CharsTest {
   }
   void Finish() {
     if (Game.Link) Game.Link->Close();
-    if (!finished_) EXPECT_TRUE(server.Finish(10000)) << server.Report();
+    if (!finished_) {
+      EXPECT_TRUE(server.Finish(10000)) << server.Report();
+    }
     finished_ = true;
   }
 

@@ -92,7 +92,8 @@ PageFixture Sign(int x, int y, const std::string& text) {
 }
 
 // The villager stands by the road, north of it, and asks a question; the
-// answer picks what he says next.
+// answer picks what he says next. Warned of the wolves, the player gets a
+// potion and the server remembers the warning ("prevenu").
 PageFixture Villager() {
   PageFixture villager = Page("Villageois", 18, 9);
   villager.Chipset = "Chipset\\villageois.png";
@@ -107,6 +108,8 @@ PageFixture Villager() {
                        "Message('Suis la route vers l'est : le portail est au bout.')",
                        "OnResult('Non')",
                        "Message('Alors prends garde : les loups r\xF4" "dent au sud-est.')",
+                       "AddObject(Potion de soin)",
+                       "Serveur[prevenu]=1",
                        "QueryEnd"};
   return villager;
 }

@@ -207,8 +207,9 @@ void PlayMenuInventoryAndQuit(const std::string& base) {
 // The map's events, played with keys in another run of the client program:
 // left and up to the sign, Space reads it and Return closes its message;
 // right along the road to the villager, Space, Down and Return answer his
-// question and Return closes what he says; right again onto the portal at
-// the east end of the road, which takes the player to the forest.
+// question and Return closes what he says (he gives a potion); right again
+// onto the portal at the east end of the road, which takes the player to the
+// forest.
 void PlayMapEvents(const std::string& base) {
   ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
                                {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
@@ -247,6 +248,12 @@ void PlayMapEvents(const std::string& base) {
   const Dump forest = ReadDump(ReadFile(last));
   EXPECT_EQ(forest.values.at("MapName"), "Foret") << clientLog;
   EXPECT_THAT(ReadFile(base + "server.log"), ::testing::HasSubstr(std::string("] 9:") + demo::kCharacter));
+  // The villager's gift and the warning reached the server as change
+  // reports it decoded and took.
+  const std::string serverLog = ReadFile(base + "server.log");
+  EXPECT_THAT(serverLog, ::testing::HasSubstr(",AddObject(Potion de soin),1"));
+  EXPECT_THAT(serverLog, ::testing::HasSubstr(",Serveur[prevenu],1"));
+  EXPECT_THAT(serverLog, ::testing::Not(::testing::HasSubstr("change report refused")));
 }
 
 bool Near(Rgb a, Rgb b) {
