@@ -3,6 +3,7 @@
 // one with the same names. Nothing else in the code holds a key literal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qm::keys {
@@ -84,6 +85,14 @@ inline constexpr std::uint32_t ServerSilenceLimitMs = 30000;
 // "UpdatePublicKey" (an Ed25519 public key, no default); the launcher then
 // fetches the detached signature as "Client\client.macp" + this suffix.
 inline constexpr const char* UpdateSignatureSuffix = ".sig";
+
+// Text expansion of script texts: at most this many tokens resolved by one
+// step, a text never grown beyond this many bytes, and names and arguments
+// expanded inside others at most this deep. Past a bound the rest of the
+// text stays as written.
+inline constexpr int ExpansionMaxResolutions = 64;
+inline constexpr std::size_t ExpansionMaxLength = 64 * 1024;
+inline constexpr int ExpansionMaxDepth = 4;
 
 // The client's exit codes besides 0 (a game that ended normally): a start-up
 // that ended early, the unusable hand-off file included, and a failure no

@@ -1,21 +1,11 @@
 // Handlers of the connection and world messages: disconnection, the server's
 // block, the map checks, the admin teleport, reputation and gold, server and
 // script variables, alignment.
-#include <algorithm>
-
 #include "client/core/dispatch_handlers.h"
+#include "client/world/server_variables.h"
 #include "shared/logger.h"
 
 namespace qm {
-namespace {
-
-std::ptrdiff_t IndexOfServerVariable(const WorldState& world, const std::string& name) {
-  const auto& names = world.ServerVarNames;
-  const auto it = std::find(names.begin(), names.end(), name);
-  return it == names.end() ? -1 : it - names.begin();
-}
-
-}  // namespace
 
 void HandleDisconnect(DispatchContext& ctx, MessageFields&) { ctx.Game.Quitter = true; }
 
@@ -52,13 +42,9 @@ void HandleMsg38(DispatchContext& ctx, MessageFields& f) {
 // when a script needs them.
 void HandleMsg133(DispatchContext& ctx, MessageFields& f) {
   const std::string name = f.Text();
-  std::string value = f.Rest();
-  const std::ptrdiff_t i = IndexOfServerVariable(ctx.World, name);
-  if (i < 0) return;
-  auto& values = ctx.World.ServerVarValues;
-  if (static_cast<std::size_t>(i) >= values.size()) values.resize(static_cast<std::size_t>(i) + 1);
-  ctx.World.ServerVarNames[static_cast<std::size_t>(i)] = name;
-  values[static_cast<std::size_t>(i)] = std::move(value);
+  const std::string value = f.Rest();
+  if (IndexOfServerVariable(ctx.World, name) < 0) return;
+  SetServerVariable(ctx.World, name, value);
   ctx.RefreshEvents();
 }
 

@@ -18,6 +18,7 @@
 #include "shared/clock.h"
 #include "shared/connection.h"
 #include "shared/message_token.h"
+#include "shared/report_sequence.h"
 
 struct SDL_Surface;
 struct _TTF_Font;
@@ -38,6 +39,10 @@ struct GameState {
   std::string DataPrefix;  // base name of the server's copies of the data tables
   PollState Poll;
   MessageTokens Tokens;  // rolling sequence values, one per message kind
+  // The change report's own sequence counters and key; never reset while the
+  // client runs.
+  ReportSequence RapportSequence;
+  ReportKey Rapport;
   LinkHooks Hooks;       // routines of later parts the link calls
   // PollServer, set at start-up: the rooms after the core let an outstanding
   // poll answer in through it before a request that waits for its answer.

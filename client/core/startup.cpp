@@ -25,6 +25,7 @@
 #include "client/core/screen_setup.h"
 #include "client/core/shutdown.h"
 #include "client/core/sound.h"
+#include "client/graphics/event_moves.h"
 #include "client/graphics/frame_pacing.h"
 #include "client/graphics/map_view.h"
 #include "client/graphics/pictures.h"
@@ -197,6 +198,8 @@ void InstallProgramHooks() {
     }
   };
   World.Services.ReloadWeather = [] { ProgramHooks.LoadWeatherImages(); };
+  // An event that walks onto a cell whose page depends on its place.
+  EventMoves.SelectEventPage = [](int x, int y) { SelectEventPage(x, y); };
 }
 
 bool Startup(const std::string& programPath, int& exitCode) {

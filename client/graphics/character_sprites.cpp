@@ -68,6 +68,11 @@ int CharacterFrameSet(std::int32_t etatAnim) {
   }
 }
 
+std::int32_t CharacterSpeed(std::int32_t speed) {
+  // Any speed from 8 up walks a half-cell a frame.
+  return static_cast<std::int32_t>(std::min<long long>(std::llabs(static_cast<long long>(speed)), 8));
+}
+
 TMChar::TMChar(const std::string& name, const std::string& party, const std::string& guild,
                const std::string& chipset, const std::string& attackSound, const std::string& woundSound,
                const std::string& spellSound, std::int32_t sheetX, std::int32_t sheetY, std::int32_t frameWidth,
@@ -105,8 +110,7 @@ TMChar::TMChar(const std::string& name, const std::string& party, const std::str
   Couche = layer;
   Chipset = chipset;
   FinTrajet = endOfPath;
-  // Any speed from 8 up walks a half-cell a frame.
-  Vitesse = static_cast<std::int32_t>(std::min<long long>(std::llabs(static_cast<long long>(speed)), 8));
+  Vitesse = CharacterSpeed(speed);
   Visible = true;
   FeuilleX = sheetX;
   FeuilleY = sheetY;

@@ -83,6 +83,9 @@ class TMChar : public TSprite {
   void EndPose();
 };
 
+// The walking speed a character keeps of a speed it is given, pixels per frame.
+std::int32_t CharacterSpeed(std::int32_t speed);
+
 // The frame set a character draws in a pose: 5 walks (0), 4 acts (1), 0 to
 // 2 their own; -1 for any other value.
 int CharacterFrameSet(std::int32_t etatAnim);

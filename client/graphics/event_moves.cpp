@@ -9,18 +9,23 @@ namespace qm {
 
 EventMoveServices EventMoves;
 
-void DeplaceEvenement(TEventGrid& grid, int x, int y, int x2, int y2) {
+bool DeplaceEvenement(TEventGrid& grid, int x, int y, int x2, int y2) {
+  return DeplaceEvenement(grid, x, y, x2, y2, EventMoveOptions{});
+}
+
+bool DeplaceEvenement(TEventGrid& grid, int x, int y, int x2, int y2, const EventMoveOptions& options) {
   TEventCell* from = grid.Find(x, y);
   TEventCell* to = grid.Find(x2, y2);
-  if (!from || !to || from == to || to->HasPages()) return;
+  if (!from || !to || from == to || to->HasPages()) return false;
 
   int sx = 0, sy = 0;
   const bool running = EventMoves.RunningScriptCell && EventMoves.RunningScriptCell(sx, sy);
-  if (running && sx == x && sy == y && EventMoves.SetRunningScriptCell) EventMoves.SetRunningScriptCell(x2, y2);
+  if (options.FollowScript && running && sx == x && sy == y && EventMoves.SetRunningScriptCell)
+    EventMoves.SetRunningScriptCell(x2, y2);
 
   // The timer marks and the step counter belong to the place, not the event.
   to->Pages = std::exchange(from->Pages, {});
-  to->PageCourante = std::exchange(from->PageCourante, -1);
+  to->PageCourante = std::exchange(from->PageCourante, options.LeftPage);
   to->DejaLance = std::exchange(from->DejaLance, {});
   to->Conditions = std::exchange(from->Conditions, {});
   to->Commandes = std::exchange(from->Commandes, {});
@@ -28,14 +33,25 @@ void DeplaceEvenement(TEventGrid& grid, int x, int y, int x2, int y2) {
   to->Sprite = from->Sprite;
   from->Sprite = nullptr;
 
-  if (auto* character = dynamic_cast<TMChar*>(to->Sprite.get())) {
+  if (auto* character = options.RelinkSprite ? dynamic_cast<TMChar*>(to->Sprite.get()) : nullptr) {
     character->EvX = x2;
     character->EvY = y2;
   }
 
-  if (!running && to->AReevaluer && EventMoves.SelectEventPage) EventMoves.SelectEventPage(x2, y2);
+  if (options.ReselectPage && !running && to->AReevaluer && EventMoves.SelectEventPage) EventMoves.SelectEventPage(x2, y2);
+  return true;
 }
 
-void DeplaceEvenement(int x, int y, int x2, int y2) { DeplaceEvenement(World.EventGrid, x, y, x2, y2); }
+bool DeplaceEvenement(int x, int y, int x2, int y2) { return DeplaceEvenement(World.EventGrid, x, y, x2, y2); }
+
+bool MarcheEvenement(TEventGrid& grid, int x, int y, int x2, int y2) {
+  if (!DeplaceEvenement(grid, x, y, x2, y2)) return false;
+  const TEventCell* to = grid.Find(x2, y2);
+  if (auto* character = to ? dynamic_cast<TMChar*>(to->Sprite.get()) : nullptr) {
+    character->CibleX = 2 * x2;
+    character->CibleY = 2 * y2;
+  }
+  return true;
+}
 
 }  // namespace qm

@@ -138,6 +138,9 @@ std::int32_t IndexOfMap(const std::string& name) { return IndexOfMap(Game.Tables
 
 void Readmap(const std::string& name) { Readmap(Game, World, name); }
 
+void StartRainSound(const WorldState& world) { Services{Game, world.Services}.StartRainSound(); }
+void StopRainSound(const WorldState& world) { Services{Game, world.Services}.StopRainSound(); }
+
 void Readmap(GameState& game, WorldState& world, const std::string& name) {
   const Services svc{game, world.Services};
   const int previousEffect = game.Effect;

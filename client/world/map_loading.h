@@ -25,4 +25,9 @@ std::int32_t IndexOfMap(const std::string& name);
 void Readmap(GameState& game, WorldState& world, const std::string& name);
 void Readmap(const std::string& name);
 
+// The rain sound on channel 5, endless, and its end (the channel's sound
+// freed): the world's services when set, else the sound part.
+void StartRainSound(const WorldState& world);
+void StopRainSound(const WorldState& world);
+
 }  // namespace qm

@@ -15,11 +15,16 @@ bool EventCellBlocking(const TEventGrid& events, int x, int y) {
 
 bool EventCellBlocking(int x, int y) { return EventCellBlocking(World.EventGrid, x, y); }
 
-bool CellEnterable(const WorldState& world, int c, int r) {
+bool TilesPassable(const WorldState& world, int c, int r) {
   const TMapTile* tile = world.TileGrid.Find(c, r);
   if (!tile) return false;
   if (tile->Col1 > 0 && !TilePassable(world.ChipsetBlocks, 0, tile->Col1, tile->Ligne1)) return false;
   if (tile->Col2 > 0 && !TilePassable(world.ChipsetBlocks, 1, tile->Col2, tile->Ligne2)) return false;
+  return true;
+}
+
+bool CellEnterable(const WorldState& world, int c, int r) {
+  if (!TilesPassable(world, c, r)) return false;
   if (const TEventCell* cell = world.EventGrid.Find(c, r); cell && cell->HasPages()) {
     const TEventPage* page = cell->CurrentPage();
     if (page && page->Couche != 2 && EventCellBlocking(world.EventGrid, c, r)) return false;

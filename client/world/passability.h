@@ -14,6 +14,10 @@ namespace qm {
 bool EventCellBlocking(const TEventGrid& events, int x, int y);
 bool EventCellBlocking(int x, int y);
 
+// Whether both tile layers of cell (c, r) are passable (a layer without a
+// tile does not count); false outside the map.
+bool TilesPassable(const WorldState& world, int c, int r);
+
 // Whether cell (c, r) can be entered: both tile layers passable and no
 // blocking event (an event on layer 2 never blocks). A cell outside the map,
 // or a tile outside the loaded tile set, cannot be entered.

@@ -10,6 +10,7 @@
 #include "client/core/dispatcher.h"
 #include "client/core/frame_hooks.h"
 #include "client/core/game_state.h"
+#include "client/core/player_controls.h"
 #include "client/core/program_state.h"
 #include "client/core/sound.h"
 #include "client/graphics/character_sprites.h"
@@ -17,6 +18,9 @@
 #include "client/graphics/frame_pacing.h"
 #include "client/graphics/map_view.h"
 #include "client/graphics/player_sprite.h"
+#include "client/windows/window_services.h"
+#include "client/windows/window_state.h"
+#include "client/world/script_windows.h"
 #include "client/world/world_state.h"
 #include "shared/clock.h"
 
@@ -46,10 +50,15 @@ inline void ResetClientGlobals() {
   Pacing = FramePacing{};
   ProgramHooks = FrameHooks{};
   Dispatcher = DispatcherState{};
+  DispatchHooks = DispatchServices{};
+  ControlHooks = ControlServices{};
   Player = nullptr;
   Doublure = nullptr;
   ArtworkList.clear();
   SoundDownloadHook = nullptr;
+  Windows = WindowState{};
+  WindowHooks = WindowServices{};
+  ScriptWindows = ScriptWindowHooks{};
 }
 
 }  // namespace qm::test

@@ -16,15 +16,24 @@
 namespace qm::test {
 
 Session::Session(std::unique_ptr<Connection> conn, std::vector<std::string>& log, std::mutex& mu,
-                 std::uint32_t timeoutMs)
-    : conn_(std::move(conn)), log_(log), mu_(mu) {
+                 std::uint32_t timeoutMs, std::vector<std::string>* reports)
+    : conn_(std::move(conn)), log_(log), mu_(mu), reports_(reports) {
   conn_->SetReceiveTimeout(timeoutMs);
   conn_->SetReadPause(0);
 }
 
 void Session::Record(const std::string& text) {
-  std::lock_guard<std::mutex> lock(mu_);
-  log_.push_back(text);
+  std::optional<ChangeReport> report;
+  std::string why;
+  if (text.rfind("17:", 0) == 0) report = checker_.Check(text, why);
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    log_.push_back(text);
+    if (report && reports_) reports_->push_back(report->Text);
+  }
+  if (text.rfind("17:", 0) != 0) return;
+  if (!report) throw ScriptFailure("change report refused: " + why);
+  lastReport_ = report->Text;
 }
 
 std::string Session::Next() {
@@ -44,6 +53,16 @@ std::string Session::Expect(const std::string& regex) {
     throw ScriptFailure("expected /" + regex + "/, received \"" + text + "\"");
   }
   return text;
+}
+
+std::string Session::ExpectReport(const std::string& regex) {
+  lastReport_.clear();
+  const std::string text = Next();
+  if (text.rfind("17:", 0) != 0) throw ScriptFailure("expected a change report, received \"" + text + "\"");
+  if (!std::regex_match(lastReport_, std::regex(regex))) {
+    throw ScriptFailure("expected the report /" + regex + "/, received \"" + lastReport_ + "\"");
+  }
+  return lastReport_;
 }
 
 bool Session::NextWithin(std::uint32_t ms, std::string& text) {
@@ -137,7 +156,7 @@ int TestServer::AcceptOne(std::uint32_t ms) {
 void TestServer::RunScript(const Script& script) {
   const int fd = AcceptOne(ms_or_forever());
   if (fd < 0) throw ScriptFailure("no connection arrived");
-  Session session(std::make_unique<Connection>(WrapSocket(fd)), received_, mu_, timeoutMs_);
+  Session session(std::make_unique<Connection>(WrapSocket(fd)), received_, mu_, timeoutMs_, &reports_);
   script(session);
 }
 
@@ -196,6 +215,11 @@ void TestServer::Stop() {
 std::vector<std::string> TestServer::Received() const {
   std::lock_guard<std::mutex> lock(mu_);
   return received_;
+}
+
+std::vector<std::string> TestServer::Reports() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return reports_;
 }
 
 std::string TestServer::Report() const {

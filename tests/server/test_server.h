@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shared/connection.h"
+#include "tests/server/change_report_check.h"
 
 namespace qm::test {
 
@@ -26,13 +27,18 @@ class ScriptFailure : public std::runtime_error {
 
 class Session {
  public:
+  // Every change report "17:" received is decoded and checked (a wrong one
+  // fails the script); its "chvar:" text goes to `reports` when given.
   Session(std::unique_ptr<Connection> conn, std::vector<std::string>& log, std::mutex& mu,
-          std::uint32_t timeoutMs);
+          std::uint32_t timeoutMs, std::vector<std::string>* reports = nullptr);
 
   // The next frame; fails when it does not match `regex` (whole text, ECMAScript).
   std::string Expect(const std::string& regex);
   // The next frame, whatever it holds.
   std::string Next();
+  // The next frame must be a change report; its "chvar:" text must match
+  // `regex` and is returned.
+  std::string ExpectReport(const std::string& regex);
   // True when a frame arrives within `ms`; it is then returned in `text`.
   bool NextWithin(std::uint32_t ms, std::string& text);
   // True when the peer closed the connection within `ms` (any frame before is
@@ -59,6 +65,9 @@ class Session {
   std::unique_ptr<Connection> conn_;
   std::vector<std::string>& log_;
   std::mutex& mu_;
+  std::vector<std::string>* reports_;
+  ChangeReportChecker checker_;
+  std::string lastReport_;
 };
 
 using Script = std::function<void(Session&)>;
@@ -89,6 +98,8 @@ class TestServer {
 
   // Every frame text received, in order, across connections.
   std::vector<std::string> Received() const;
+  // The "chvar:" text of every change report received, in order.
+  std::vector<std::string> Reports() const;
   // The failure of a script ("" when none), with what was received.
   std::string Report() const;
 
@@ -106,6 +117,7 @@ class TestServer {
   std::atomic<bool> serving_{false};
   mutable std::mutex mu_;
   std::vector<std::string> received_;
+  std::vector<std::string> reports_;
   std::string failure_;
 };
 

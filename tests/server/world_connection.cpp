@@ -182,6 +182,7 @@ void WorldConnection::Client(const std::string& code, const std::string& body) {
     if (login.Session) {
       session_ = login.Session;
       tokens_ = MessageTokens{};
+      reports_ = ChangeReportChecker{};
       conn_.ShiftKeyTable(LowerAscii(world_.Config().Character[0]));
       Say("logged in as " + world_.Config().Character);
     } else {
@@ -218,7 +219,9 @@ void WorldConnection::Client(const std::string& code, const std::string& body) {
              code == "232") {
     conn_.SendInt32(0);  // inventory sort done as it is; skin and sound changes refused
   } else if (code == "102" || code == "getservvar") {
-    conn_.SendMsg("0");  // the demo keeps no server variables
+    conn_.SendMsg(world_.ServerVariable(After(body, 2)));
+  } else if (code == "17") {
+    ApplyChangeReport(code + ":" + body);
   } else if (!Prefixed(code == "0" ? After(body, 2) : body, f)) {
     Say("ignored: the prefix does not name the character");
   } else if (code == "64" || code == "16" || code == "23" || code == "42" || code == "4") {
@@ -271,7 +274,17 @@ void WorldConnection::Client(const std::string& code, const std::string& body) {
   } else if (code == "10") {
     world_.TradeRequest(session_, After(body, 2));
   }
-  // Anything else ("3", "17", "37", "96", ...) is only written to the log.
+  // Anything else ("3", "37", "96", ...) is only written to the log.
+}
+
+void WorldConnection::ApplyChangeReport(const std::string& message) {
+  std::string why;
+  const auto report = reports_.Check(message, why);
+  if (report && world_.ApplyReport(session_, *report, why)) {
+    Say("change report: " + report->Text.substr(0, 200));
+  } else {
+    Say("change report refused: " + why);
+  }
 }
 
 }  // namespace qm::test

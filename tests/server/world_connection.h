@@ -10,6 +10,7 @@
 
 #include "shared/connection.h"
 #include "shared/message_token.h"
+#include "tests/server/change_report_check.h"
 #include "tests/server/world_files.h"
 #include "tests/server/world_game.h"
 
@@ -43,6 +44,8 @@ class WorldConnection {
   // Checks a message token of `kind` (the counter advances in any case).
   bool Token(TokenKind kind, const std::string& field, const std::string& code);
   void Say(const std::string& line);
+  // "17:": decoded, checked and applied, or refused with a line in the log.
+  void ApplyChangeReport(const std::string& message);
 
   Connection& conn_;
   World& world_;
@@ -51,6 +54,7 @@ class WorldConnection {
   int number_;
   int session_ = 0;
   MessageTokens tokens_;
+  ChangeReportChecker reports_;
   std::set<std::string> reported_;  // names of the launcher's report so far
 };
 

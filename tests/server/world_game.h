@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/server/change_report_check.h"
 #include "tests/server/world_config.h"
 #include "tests/server/world_maps.h"
 #include "tests/tools/table_fixtures.h"
@@ -95,6 +96,16 @@ class World {
   void Cast(int session, int spellNumber, const std::string& target);
   void TradeRequest(int session, const std::string& partner);
 
+  // A change report "17:" the connection has decoded and checked: the
+  // change a script of the character made (objects, spells, script integers
+  // and flags, server variables) applied on the server's side. False, with
+  // what was wrong, when the report is refused (another character, an
+  // object or spell the tables lack).
+  bool ApplyReport(int session, const ChangeReport& report, std::string& why);
+  // "102:" and "getservvar:": the value the server keeps ("0" for a name it
+  // does not know).
+  std::string ServerVariable(const std::string& name) const;
+
   // One step of the world's clock.
   void Tick();
 
@@ -164,6 +175,7 @@ class World {
   int nextMonsterNumber_ = 1;
   std::vector<Monster> monsters_;
   std::vector<Bot> bots_;
+  std::map<std::string, std::string> serverVariables_;
 };
 
 }  // namespace qm::test

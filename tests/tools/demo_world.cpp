@@ -91,6 +91,40 @@ PageFixture Sign(int x, int y, const std::string& text) {
   return p;
 }
 
+// The villager stands by the road, north of it, and asks a question; the
+// answer picks what he says next. Warned of the wolves, the player gets a
+// potion and the server remembers the warning ("prevenu").
+PageFixture Villager() {
+  PageFixture villager = Page("Villageois", 18, 9);
+  villager.Chipset = "Chipset\\villageois.png";
+  villager.W = 24;
+  villager.H = 32;
+  villager.TypeAnim = 1;
+  villager.Direction = 2;
+  villager.Bloquant = true;
+  villager.Conditions = {"Appuie sur bouton"};
+  villager.Commands = {"InputQue('Bonjour ! Tu cherches la for\xEAt ?','Oui','Non')",
+                       "OnResult('Oui')",
+                       "Message('Suis la route vers l'est : le portail est au bout.')",
+                       "OnResult('Non')",
+                       "Message('Alors prends garde : les loups r\xF4" "dent au sud-est.')",
+                       "AddObject(Potion de soin)",
+                       "Serveur[prevenu]=1",
+                       "QueryEnd"};
+  return villager;
+}
+
+// The well asks how many coins the player throws in and answers with the number.
+PageFixture Well() {
+  PageFixture well = Page("Puits", 10, 16);
+  well.X = 64;
+  well.Bloquant = true;
+  well.Conditions = {"Appuie sur bouton"};
+  well.Commands = {"Variable[1]=InputString('Combien de pi\xE8" "ces jettes-tu dans le puits ?')",
+                   "Message('Plouf ! Variable[1] pi\xE8" "ce(s) au fond de l'eau fra\xEE" "che.')"};
+  return well;
+}
+
 MapModel Prairie() {
   MapModel m = FromRows("Prairie", {
                                        "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTT",
@@ -115,23 +149,8 @@ MapModel Prairie() {
                                        "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTT",
                                    });
   m.Record.Musique = "Sound\\prairie.wav";
-  PageFixture villager = Page("Villageois", 8, 5);
-  villager.Chipset = "Chipset\\villageois.png";
-  villager.W = 24;
-  villager.H = 32;
-  villager.TypeAnim = 2;
-  villager.Direction = 2;
-  villager.Vitesse = 1;
-  villager.Bloquant = true;
-  villager.Conditions = {"Appuie sur bouton"};
-  villager.Commands = {"Message('Bonjour ! Les loups r\xF4" "dent au sud-est, prends garde.')"};
-  PageFixture well = Page("Puits", 10, 16);
-  well.X = 64;
-  well.Bloquant = true;
-  well.Conditions = {"Appuie sur bouton"};
-  well.Commands = {"Message('L'eau du puits est fra\xEE" "che.')"};
   m.Pages = {Sign(12, 9, "Bienvenue \xE0 Quellmark ! Le portail \xE0 l'est m\xE8ne \xE0 la for\xEAt."),
-             Portal(28, 10, "Foret", 2, 9), villager, well};
+             Portal(28, 10, "Foret", 2, 9), Villager(), Well()};
   return m;
 }
 

@@ -24,6 +24,7 @@
 #include "launcher/core/launcher.h"
 #include "launcher/core/net_starter.h"
 #include "launcher/core/process_start.h"
+#include "shared/handoff_file.h"
 #include "shared/ini_file.h"
 #include "tests/launcher/launcher_fixture.h"
 #include "tests/tools/demo_pictures.h"
@@ -144,6 +145,115 @@ Rgb PixelAt(SDL_Surface* s, int x, int y) {
   Uint8 r = 0, g = 0, b = 0;
   SDL_GetRGB(v, s->format, &r, &g, &b);
   return {r, g, b};
+}
+
+// The in-game menu and the inventory, played with keys in a second run of
+// the client program against the running server: Escape opens the menu,
+// "Inventaire" the inventory, whose first row shows the character's objects;
+// the potion of slot 0 is used through the action bar; Escape closes both;
+// Escape again, Down to "Quitter" and Return end the client by itself.
+void PlayMenuInventoryAndQuit(const std::string& base) {
+  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
+                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
+  const std::string keys = "100:27,120:13,140:13,155:275,170:13,200:27x3,230:27,250:274x60,330:13";
+  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
+  ::setenv("QM_CAPTURE_FRAME", "150", 1);
+  ::setenv("QM_CAPTURE_PATH", (base + "menu{frame}.bmp").c_str(), 1);
+  ::setenv("QM_CAPTURE_DUMP", (base + "menu{frame}.txt").c_str(), 1);
+  Child client({base + "Client/client"}, base + "menu-client.out");
+  ::unsetenv("QM_KEY_SCRIPT");
+  ::unsetenv("QM_CAPTURE_FRAME");
+  ::unsetenv("QM_CAPTURE_PATH");
+  ::unsetenv("QM_CAPTURE_DUMP");
+  ASSERT_TRUE(client.Started());
+  const int status = client.Wait(60000);
+  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << clientLog;
+
+  // Frame 150: the menu risen at the left, the inventory beside it and the
+  // action bar of slot 0 opened.
+  const Dump dump = ReadDump(ReadFile(base + "menu150.txt"));
+  bool menu = false, inventory = false, bar = false;
+  for (const auto& s : dump.sprites) {
+    menu = menu || (s.id == 0 && s.x == 0 && s.y == 76 && s.w == 60 && s.h == 69);
+    inventory = inventory || (s.id == 0 && s.x == 60 && s.y == 0 && s.w == 260 && s.h == 240);
+    bar = bar || (s.id == 0 && s.x == 60 && s.y == 223 && s.w == 260 && s.h == 17);
+  }
+  EXPECT_TRUE(menu && inventory && bar) << ReadFile(base + "menu150.txt");
+
+  // The first grid row holds the objects' names in white; a row far below
+  // (slot 30 and on) holds none.
+  SDL_Surface* frame = SDL_LoadBMP((base + "menu150.bmp").c_str());
+  ASSERT_NE(frame, nullptr) << SDL_GetError();
+  auto whiteIn = [&](int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        const Rgb c = PixelAt(frame, x, y);
+        if (c.r > 230 && c.g > 230 && c.b > 230) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(whiteIn(65, 2, 75, 11), 10);
+  EXPECT_GT(whiteIn(150, 2, 75, 11), 10);
+  EXPECT_EQ(whiteIn(65, 10 * 13 + 2, 240, 11), 0);
+  SDL_FreeSurface(frame);
+
+  // The potion of slot 0 was used.
+  EXPECT_THAT(ReadFile(base + "server.log"),
+              ::testing::HasSubstr(std::string("] 90:") + demo::kCharacter + ",0,0"));
+}
+
+// The map's events, played with keys in another run of the client program:
+// left and up to the sign, Space reads it and Return closes its message;
+// right along the road to the villager, Space, Down and Return answer his
+// question and Return closes what he says (he gives a potion); right again
+// onto the portal at the east end of the road, which takes the player to the
+// forest.
+void PlayMapEvents(const std::string& base) {
+  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
+                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
+  const std::string keys =
+      "100:276x48,160:273x40,210:32,240:13x3,"   // the sign
+      "320:275x96,430:273x10,450:32,480:274,500:13,600:13x3,"  // the villager
+      "680:275x200";                             // the portal
+  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
+  ::setenv("QM_CAPTURE_FRAME", "230,470,560,1000", 1);
+  ::setenv("QM_CAPTURE_DUMP", (base + "events{frame}.txt").c_str(), 1);
+  Child client({base + "Client/client"}, base + "events-client.out");
+  ::unsetenv("QM_KEY_SCRIPT");
+  ::unsetenv("QM_CAPTURE_FRAME");
+  ::unsetenv("QM_CAPTURE_DUMP");
+  ASSERT_TRUE(client.Started());
+  const std::string last = base + "events1000.txt";
+  const bool done = WaitFor([&] { return FileExists(last) && ReadFile(last).find("sprites") != std::string::npos; },
+                            90000);
+  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  ASSERT_TRUE(done) << "client log:\n" << clientLog << "\nserver log:\n" << ReadFile(base + "server.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  client.Stop();
+
+  // A window across the top of the screen: 50 units high for a message of
+  // one row, 48 for a question with two options.
+  auto box = [&](std::uint32_t frame, int h) {
+    const std::string text = ReadFile(base + "events" + std::to_string(frame) + ".txt");
+    for (const auto& s : ReadDump(text).sprites)
+      if (s.id == 0 && s.x == 0 && s.y == 0 && s.w == 320 && s.h == h) return true;
+    ADD_FAILURE() << "no box " << h << " high at frame " << frame << ":\n" << text;
+    return false;
+  };
+  EXPECT_TRUE(box(230, 50)) << "the sign's message";
+  EXPECT_TRUE(box(470, 48)) << "the villager's question";
+  EXPECT_TRUE(box(560, 50)) << "the villager's answer";
+  const Dump forest = ReadDump(ReadFile(last));
+  EXPECT_EQ(forest.values.at("MapName"), "Foret") << clientLog;
+  EXPECT_THAT(ReadFile(base + "server.log"), ::testing::HasSubstr(std::string("] 9:") + demo::kCharacter));
+  // The villager's gift and the warning reached the server as change
+  // reports it decoded and took.
+  const std::string serverLog = ReadFile(base + "server.log");
+  EXPECT_THAT(serverLog, ::testing::HasSubstr(",AddObject(Potion de soin),1"));
+  EXPECT_THAT(serverLog, ::testing::HasSubstr(",Serveur[prevenu],1"));
+  EXPECT_THAT(serverLog, ::testing::Not(::testing::HasSubstr("change report refused")));
 }
 
 bool Near(Rgb a, Rgb b) {
@@ -314,6 +424,9 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   // The player: the middle of the hero's tunic, in the middle of the view.
   const int heroX = 160 - (24 - 16) / 2 + demo::kHeroMarkX, heroY = 112 - 16 + demo::kHeroMarkY;
   EXPECT_TRUE(Near(PixelAt(frame, heroX, heroY), demo::Colour(demo::kHeroMark)));
+
+  PlayMenuInventoryAndQuit(base);
+  PlayMapEvents(base);
 
   // The server saw the character log in; it ends on SIGTERM.
   EXPECT_THAT(ReadFile(base + "server.log"), ::testing::HasSubstr("logged in as Aldric"));

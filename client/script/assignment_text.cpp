@@ -1,0 +1,56 @@
+#include "client/script/assignment_text.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "client/script/expression.h"
+#include "client/script/text_expansion.h"
+
+namespace qm {
+
+std::string TextBefore(std::string_view text, char c) {
+  const auto at = text.find(c);
+  return at == std::string_view::npos ? std::string() : std::string(text.substr(0, at));
+}
+
+std::string TextAfter(std::string_view text, char c) {
+  const auto at = text.find(c);
+  return at == std::string_view::npos ? std::string() : std::string(text.substr(at + 1));
+}
+
+std::string WithoutLast(std::string_view text) {
+  return text.empty() ? std::string() : std::string(text.substr(0, text.size() - 1));
+}
+
+std::string IndexText(std::string_view left, bool toClosingBracket) {
+  const auto open = left.find('[');
+  if (open == std::string_view::npos) return {};
+  const std::string_view rest = left.substr(open + 1);
+  if (toClosingBracket) return std::string(rest.substr(0, rest.find(']')));
+  return WithoutLast(rest);
+}
+
+std::int64_t DecimalOrZero(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int64_t v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  return (r.ec == std::errc() && r.ptr == text.data() + text.size()) ? v : 0;
+}
+
+IndexRange ParseIndexRange(std::string_view text, int last) {
+  std::int64_t a = 0, b = 0;
+  if (const auto dots = text.find(".."); dots != std::string_view::npos) {
+    a = DecimalOrZero(text.substr(0, dots));
+    b = DecimalOrZero(text.substr(dots + 2));
+  } else {
+    a = b = DecimalOrZero(text);
+  }
+  return {static_cast<int>(std::clamp<std::int64_t>(a, 0, last + 1LL)),
+          static_cast<int>(std::clamp<std::int64_t>(b, -1, last))};
+}
+
+std::int64_t AssignedValue(const std::string& right) {
+  return TruncateToInt64(EvalueExpression(SubstituteVariables(right).substr(0, 255)));
+}
+
+}  // namespace qm

@@ -1,0 +1,49 @@
+#include "client/windows/room_links.h"
+
+#include "client/core/dispatcher.h"
+#include "client/core/frame_hooks.h"
+#include "client/core/player_controls.h"
+#include "client/windows/game_menu.h"
+#include "client/windows/input_string.h"
+#include "client/windows/item_use.h"
+#include "client/windows/message_log.h"
+#include "client/windows/question_box.h"
+#include "client/windows/script_message.h"
+#include "client/windows/window_frame.h"
+#include "client/windows/window_state.h"
+#include "client/world/script_windows.h"
+
+namespace qm {
+
+void InstallRoomLinks() {
+  // The frame loop: the message history's life, the F1 log window, and the
+  // window references forgotten at a map change (the engine's Clear has
+  // released the windows; the controllers' counters keep their values).
+  ProgramHooks.CreateLists = [] { Windows.ChatHistory.clear(); };
+  ProgramHooks.FreeLists = [] { Windows.ChatHistory.clear(); };
+  ProgramHooks.OpenMenu = [] { OpenMenu(); };
+  ProgramHooks.NewServMessage = []() -> TSprite* { return new TServMessage("", 0); };
+  ProgramHooks.ForgetWindows = [] {
+    Windows.MenuWindow = nullptr;
+    Windows.InvMenu = Windows.InvSelect = Windows.InvSuppr = nullptr;
+    Windows.FlecheHaut = nullptr;
+    Windows.FlecheBas = nullptr;
+  };
+
+  // The dispatcher's notices.
+  DispatchHooks.ShowServerMessage = [](const std::string& text) { ShowServerMessage(text); };
+
+  // The quick keys use items as the inventory does.
+  ControlHooks.UtiliseObjet = [](int slot) { UtiliseObjet(slot); };
+
+  // The script's boxes.
+  ScriptWindows.NewMessage = [](const std::string& text) -> TSprite* { return new TMessage(text); };
+  ScriptWindows.NewInputQuery = [](const std::string& text) -> TSprite* { return new TInputQuery(text); };
+  ScriptWindows.NewInputString = [](const std::string& prompt) -> TSprite* { return new TInputString(prompt); };
+  ScriptWindows.NewServMessage = [](const std::string& text, int lifetime) -> TSprite* {
+    return new TServMessage(text, lifetime);
+  };
+  ScriptWindows.ShowServerMessage = [](const std::string& text) { ShowServerMessage(text); };
+}
+
+}  // namespace qm

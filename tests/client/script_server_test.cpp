@@ -1,0 +1,126 @@
+// What a script says to the server, against the test server over loopback:
+// the teleport "9:", the end-of-script report "49:", the player's new place
+// "4:" after a double moved, and the sound changes "229:" and "232:" with
+// the server's answer.
+#include <SDL_net.h>
+#include <gtest/gtest.h>
+
+#include "client/graphics/character_sprites.h"
+#include "client/graphics/map_view.h"
+#include "client/graphics/player_sprite.h"
+#include "client/world/world_state.h"
+#include "shared/transport.h"
+#include "tests/client/script_run_support.h"
+#include "tests/server/test_server.h"
+
+namespace qm {
+namespace {
+
+using test::ScriptPage;
+using test::Session;
+
+class ScriptServerTest : public test::ScriptRunTest {
+ protected:
+  void SetUp() override {
+    ScriptRunTest::SetUp();
+    static const bool netReady = SDLNet_Init() == 0;
+    ASSERT_TRUE(netReady);
+    Game.PlayerName = "Aldric";
+    Game.MsgPrefix = "Aldric,3,";
+    Game.NameMap = "Aldric,3";
+    for (const char* name : {"Prairie", "Grotte", "Foret"}) {
+      TCarte map;
+      map.Nom = name;
+      Game.Tables.MapList.push_back(map);
+    }
+  }
+  void Serve(std::function<void(Session&)> script) {
+    server.Run(std::move(script));
+    Game.Link = std::make_unique<Connection>(ConnectSdlNet("127.0.0.1", server.Port()), clock);
+    Game.Link->SetReceiveTimeout(5000);
+  }
+  // Closes the link; the server must have received exactly `frames`.
+  void Finish(const std::vector<std::string>& frames) {
+    Game.Link->Close();
+    EXPECT_TRUE(server.Finish(10000)) << server.Report();
+    EXPECT_EQ(server.Received(), frames);
+  }
+  // Runs the script of an event on (10, 11), started by the button.
+  void Run(std::vector<std::string> lines) {
+    LoadPages({ScriptPage(10, 11, {"Appuie sur bouton"}, std::move(lines))});
+    DeclencheEvenement(kButtonKind);
+  }
+
+  test::TestServer server;
+};
+
+TEST_F(ScriptServerTest, TeleportSendsItsLineAndTheLinesAfterItStillRun) {
+  const std::uint32_t token = Game.Tokens.Peek(TokenKind::Map);
+  Serve([token](Session& s) {
+    s.Expect("9:Aldric,3,1,10,11,0,0," + std::to_string(token) + ",4,18,2,Foret");
+    s.Expect("9:Aldric,3,1,10,11,0,2," + std::to_string(MessageToken::Advance(token)) + ",2,2,-1,Nulle part");
+  });
+  Run({"Teleport(Foret,2,9)", "Variable[1]=1", "Teleport(Nulle part,1,1)"});
+  EXPECT_EQ(Game.Joueur.MapName, "Nulle part");
+  EXPECT_EQ(Game.Joueur.CaseX, 2);
+  EXPECT_EQ(World.TargetMapNumber, -1);
+  EXPECT_TRUE(World.MapChangePending);
+  EXPECT_EQ(assignments.size(), 1u);
+  EXPECT_TRUE(World.ScriptChanged) << "no report while the map changes";
+  Finish({"9:Aldric,3,1,10,11,0,0," + std::to_string(token) + ",4,18,2,Foret",
+          "9:Aldric,3,1,10,11,0,2," + std::to_string(MessageToken::Advance(token)) + ",2,2,-1,Nulle part"});
+}
+
+TEST_F(ScriptServerTest, AScriptThatChangedStateReportsAtItsEnd) {
+  Serve([](Session& s) {
+    s.Expect("49:Aldric,3");
+  });
+  Run({"Variable[1]=1"});
+  assignmentChanges = false;
+  Run({"Variable[2]=2"});
+  EXPECT_FALSE(World.ScriptChanged);
+  Finish({"49:Aldric,3"});
+}
+
+TEST_F(ScriptServerTest, ThePlayerTakesTheDoublesPlaceAndSaysWhere) {
+  Serve([](Session& s) {
+    s.Expect("4:Aldric,3,1,24,20,3");
+  });
+  auto* player = new TPlayer();
+  SpriteEngine->AddSprite(player);
+  Player = player;
+  Run({"SScroll(1,1)"});
+  ASSERT_TRUE(Doublure);
+  Doublure->PosX = 24;
+  Doublure->Direction = 3;
+  View.CameraX = View.CibleCameraX;
+  View.CameraY = View.CibleCameraY;
+  ReprendScript();
+  EXPECT_EQ(Game.Joueur.CaseX, 24);
+  EXPECT_TRUE(Player);
+  EXPECT_FALSE(Doublure);
+  Finish({"4:Aldric,3,1,24,20,3"});
+}
+
+TEST_F(ScriptServerTest, SoundChangesAreAdoptedOnlyWhenTheServerAcceptsASafeName) {
+  test::WriteFile(dir / "Sound\\epee.wav", "RIFF");
+  test::WriteFile(dir / "Sound\\aie.wav", "RIFF");
+  Game.Joueur.SonAttaque = "ancien.wav";
+  Game.Joueur.SonBlessure = "ancien.wav";
+  Serve([](Session& s) {
+    s.Expect("229:Aldric,3,Sound\\\\epee\\.wav");
+    s.Int32(1);
+    s.Expect("232:Aldric,3,Sound\\\\aie\\.wav");
+    s.Int32(0);
+    s.Expect("232:Aldric,3,Sound/\\.\\./x\\.wav");
+    s.Int32(1);
+  });
+  Run({"ChAttaqu('Sound\\epee.wav')", "ChBlesse('Sound\\aie.wav')", "ChBlesse('Sound/../x.wav')"});
+  EXPECT_EQ(Game.Joueur.SonAttaque, "Sound\\epee.wav");
+  EXPECT_EQ(Game.Joueur.SonBlessure, "ancien.wav");
+  // The files were there: nothing was fetched, the unsafe one not even asked for.
+  Finish({"229:Aldric,3,Sound\\epee.wav", "232:Aldric,3,Sound\\aie.wav", "232:Aldric,3,Sound/../x.wav"});
+}
+
+}  // namespace
+}  // namespace qm
