@@ -14,6 +14,8 @@ void InstallScriptHooks() {
     return EvaluateCondition(x, y, line);
   };
   EventPageHooks.IsTriggerKind = [](const std::string& line) { return IsTriggerKind(line); };
+  // Until the event engine is in, its runs show the events' sprites.
+  ProgramHooks.GereEvenements = [](bool) { ShowEventSprites(); };
 }
 
 }  // namespace qm

@@ -224,8 +224,11 @@ void WorldConnection::Client(const std::string& code, const std::string& body) {
   } else if (code == "190" || code == "98" || code == "200" || code == "201" || code == "202" || code == "229" ||
              code == "232") {
     conn_.SendInt32(0);  // inventory sort done as it is; skin and sound changes refused
-  } else if (code == "102" || code == "getservvar") {
-    conn_.SendMsg("0");  // the demo keeps no server variables
+  } else if (code == "102") {
+    // "102:" + the player's prefix + the name, which may hold commas.
+    conn_.SendMsg(world_.ServerVariable(After(body, 2)));
+  } else if (code == "getservvar") {
+    conn_.SendMsg("0");
   } else if (!Prefixed(code == "0" ? After(body, 2) : body, f)) {
     Say("ignored: the prefix does not name the character");
   } else if (code == "64" || code == "16" || code == "23" || code == "42" || code == "4") {

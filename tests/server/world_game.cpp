@@ -185,6 +185,15 @@ ClassFixture World::ClassRecordOf(int classId) const {
   return c;
 }
 
+// ---------------------------------------------------------------- server variables
+
+std::string World::ServerVariable(const std::string& name) const {
+  // The configuration never changes after the start: no lock needed.
+  for (const auto& [n, value] : config_.ServerVariables)
+    if (n == name) return value;
+  return "0";
+}
+
 // ---------------------------------------------------------------- launcher
 
 std::string World::CheckPassword(const std::string& login, const std::string& password) {

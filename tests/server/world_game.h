@@ -94,6 +94,8 @@ class World {
   // Spell number (from 1) on the player himself (empty target) or on a character.
   void Cast(int session, int spellNumber, const std::string& target);
   void TradeRequest(int session, const std::string& partner);
+  // "102:": the value of a server variable; "0" for one the world does not keep.
+  std::string ServerVariable(const std::string& name) const;
 
   // One step of the world's clock.
   void Tick();

@@ -9,6 +9,7 @@
 #include "shared/crc32.h"
 #include "shared/file_names.h"
 #include "shared/ini_file.h"
+#include "tests/tools/demo_event_pages.h"
 #include "tests/tools/demo_pictures.h"
 #include "tests/tools/demo_sounds.h"
 #include "tests/tools/picture_fixtures.h"
@@ -115,23 +116,8 @@ MapModel Prairie() {
                                        "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTT",
                                    });
   m.Record.Musique = "Sound\\prairie.wav";
-  PageFixture villager = Page("Villageois", 8, 5);
-  villager.Chipset = "Chipset\\villageois.png";
-  villager.W = 24;
-  villager.H = 32;
-  villager.TypeAnim = 2;
-  villager.Direction = 2;
-  villager.Vitesse = 1;
-  villager.Bloquant = true;
-  villager.Conditions = {"Appuie sur bouton"};
-  villager.Commands = {"Message('Bonjour ! Les loups r\xF4" "dent au sud-est, prends garde.')"};
-  PageFixture well = Page("Puits", 10, 16);
-  well.X = 64;
-  well.Bloquant = true;
-  well.Conditions = {"Appuie sur bouton"};
-  well.Commands = {"Message('L'eau du puits est fra\xEE" "che.')"};
-  m.Pages = {Sign(12, 9, "Bienvenue \xE0 Quellmark ! Le portail \xE0 l'est m\xE8ne \xE0 la for\xEAt."),
-             Portal(28, 10, "Foret", 2, 9), villager, well};
+  m.Pages = {Portal(28, 10, "Foret", 2, 9)};
+  for (const PageFixture& p : PrairieConditionPages()) m.Pages.push_back(p);
   return m;
 }
 
@@ -341,6 +327,7 @@ std::string WorldIni(std::int32_t revision) {
   line("Say2", "Mireille|Les loups du sud-est ne sont pas bien m\xE9" "chants, mais ils mordent.");
   line("Say3", "Mireille|Appuie sur S pour frapper, D pour te d\xE9" "fendre.");
   line("Say4", "Mireille|Le portail \xE0 l'est m\xE8ne \xE0 la for\xEAt.");
+  line("ServerVar1", std::string(kSignVariable) + "|" + kSignVariableValue);
   return ini;
 }
 
