@@ -1,6 +1,7 @@
 #include "client/world/event_pages.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 
 #include "client/graphics/character_sprites.h"
@@ -166,6 +167,33 @@ void RefreshEvents() {
     refreshAgain = false;
     RefreshOnce(World, Game);
   } while (refreshAgain);
+}
+
+void ShowEventSprites() {
+  if (World.MapChangePending) return;
+  const PlayerRecord& j = Game.Joueur;
+  // The engine's window adds the scroll where the refresh subtracts it.
+  const int vx = j.CaseX - j.CentreX + View.ScrollX / 8;
+  const int vy = j.CaseY - j.CentreY + View.ScrollY / 8;
+  for (int x = std::max(0, (vx - kRefreshReach) / 2); x <= (vx + kRefreshReach) / 2; ++x) {
+    for (int y = std::max(0, (vy - kRefreshReach) / 2); y <= (vy + kRefreshReach) / 2; ++y) {
+      TEventCell* cell = World.EventGrid.Find(x, y);
+      if (!cell || !cell->HasPages()) continue;
+      if (cell->PageCourante == -1) {
+        SelectEventPage(x, y);
+        cell = World.EventGrid.Find(x, y);
+        if (!cell || !cell->HasPages()) continue;
+      }
+      const TEventPage* page = cell->CurrentPage();
+      const bool shows = page && ShowsPicture(*page) && std::abs(2 * x - vx) < kRefreshReach &&
+                         std::abs(2 * y - vy) < kRefreshReach;
+      if (shows && !cell->Sprite) {
+        AddEventSprite(x, y);
+      } else if (!shows && cell->Sprite) {
+        KillAndForget(*cell);
+      }
+    }
+  }
 }
 
 TSprite* AddEventSprite(int x, int y) {

@@ -37,6 +37,13 @@ void SelectEventPage(int x, int y);
 // fetch) is carried out once the running one is done.
 void RefreshEvents();
 
+// The showing part of an event engine run: within the engine's window
+// around the view (none while a map change is pending), a cell whose page
+// is not selected gets one, a page that shows a picture within reach gets
+// its sprite, and a sprite whose page shows none is killed and forgotten.
+// Event movement, timer marks and automatic scripts are the engine's own.
+void ShowEventSprites();
+
 // The sprite of the current page of cell (x, y) (by its TypeAnim), added to
 // the sprite engine and remembered by the cell; a transparent page's picture
 // gets alpha 128. Null, and nothing added, when the page is hidden, has no

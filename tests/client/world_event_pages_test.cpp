@@ -267,6 +267,33 @@ TEST_F(RefreshTest, TheWindowFollowsThePlayerAndTheView) {
   World.MapChangePending = false;
 }
 
+TEST_F(RefreshTest, AnEngineRunShowsTheEventsWithinReach) {
+  TEventCell& shown = Put(12, 10, {Page("Chipset\\tiles.png", 0), Page("Chipset\\tiles.png", 0, 16, false)});
+  TEventCell& hidden = Put(10, 8, {Page("Chipset\\tiles.png", 0, 0, false), Page("Chipset\\tiles.png", 0)});
+  TEventCell& blank = Put(9, 9, {Page("", 0), Page("", 0)});
+  TEventCell& far = Put(40, 10, {Page("Chipset\\tiles.png", 0), Page("Chipset\\tiles.png", 0)});
+  // Only the edge of the window selects without a sprite: |2x - 20| must stay below 26.
+  TEventCell& edge = Put(23, 10, {Page("Chipset\\tiles.png", 0), Page("Chipset\\tiles.png", 0)});
+  ShowEventSprites();
+  EXPECT_EQ(shown.PageCourante, 0);
+  EXPECT_TRUE(shown.Sprite);
+  EXPECT_EQ(hidden.PageCourante, 0);
+  EXPECT_FALSE(hidden.Sprite);
+  EXPECT_EQ(blank.PageCourante, 0);
+  EXPECT_FALSE(blank.Sprite);
+  EXPECT_EQ(far.PageCourante, -1);
+  EXPECT_EQ(edge.PageCourante, 0);
+  EXPECT_FALSE(edge.Sprite);
+  // A second run keeps what stands; a page turned hidden loses its sprite.
+  TSprite* s = shown.Sprite.get();
+  ShowEventSprites();
+  EXPECT_EQ(shown.Sprite.get(), s);
+  shown.PageCourante = 1;
+  ShowEventSprites();
+  EXPECT_TRUE(s->IsDead);
+  EXPECT_FALSE(shown.Sprite);
+}
+
 TEST_F(RefreshTest, ACallDuringARefreshRunsAfterIt) {
   Put(5, 5, {Page("Chipset\\tiles.png", 0), Page("Chipset\\tiles.png", 0)});
   Put(6, 5, {Page("Chipset\\tiles.png", 0), Page("Chipset\\tiles.png", 0)});

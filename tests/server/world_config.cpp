@@ -60,6 +60,16 @@ class Reader {
   IniFile ini_;
 };
 
+// "ServerVar1=name|value", "ServerVar2=..." in order.
+void ReadServerVariables(const Reader& r, WorldConfig& c) {
+  for (int i = 1; r.Has("ServerVar" + std::to_string(i)); ++i) {
+    const std::string text = r.Text("ServerVar" + std::to_string(i));
+    const auto bar = text.find('|');
+    if (bar == std::string::npos) throw std::runtime_error("world.ini: ServerVar" + std::to_string(i) + " needs name|value");
+    c.ServerVariables.emplace_back(text.substr(0, bar), text.substr(bar + 1));
+  }
+}
+
 }  // namespace
 
 WorldConfig LoadWorldConfig(const std::string& worldDir) {
@@ -122,6 +132,7 @@ WorldConfig LoadWorldConfig(const std::string& worldDir) {
     if (bar == std::string::npos) throw std::runtime_error("world.ini: Say" + std::to_string(i) + " needs name|line");
     c.Sayings.emplace_back(text.substr(0, bar), text.substr(bar + 1));
   }
+  ReadServerVariables(r, c);
   return c;
 }
 

@@ -40,6 +40,8 @@ struct WorldConfig {
   std::vector<MonsterSpawn> Monsters;
   std::vector<PlayerBot> Players;
   std::vector<std::pair<std::string, std::string>> Sayings;  // speaker, line
+  // The server variables scripts read ("102:"), by name; others answer "0".
+  std::vector<std::pair<std::string, std::string>> ServerVariables;
 };
 
 // Reads "world.ini" of `worldDir` (ending with "/"). Throws

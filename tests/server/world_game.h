@@ -102,8 +102,8 @@ class World {
   // what was wrong, when the report is refused (another character, an
   // object or spell the tables lack).
   bool ApplyReport(int session, const ChangeReport& report, std::string& why);
-  // "102:" and "getservvar:": the value the server keeps ("0" for a name it
-  // does not know).
+  // "102:" and "getservvar:": the value the server keeps, else the one
+  // world.ini starts it with ("0" for a name it does not know).
   std::string ServerVariable(const std::string& name) const;
 
   // One step of the world's clock.

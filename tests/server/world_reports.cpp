@@ -109,8 +109,10 @@ bool World::ApplyReport(int session, const ChangeReport& report, std::string& wh
 
 std::string World::ServerVariable(const std::string& name) const {
   std::lock_guard<std::mutex> lock(mu_);
-  const auto it = serverVariables_.find(name);
-  return it == serverVariables_.end() ? "0" : it->second;
+  if (const auto it = serverVariables_.find(name); it != serverVariables_.end()) return it->second;
+  for (const auto& [n, value] : config_.ServerVariables)
+    if (n == name) return value;
+  return "0";
 }
 
 }  // namespace qm::test

@@ -9,6 +9,7 @@
 #include "shared/crc32.h"
 #include "shared/file_names.h"
 #include "shared/ini_file.h"
+#include "tests/tools/demo_event_pages.h"
 #include "tests/tools/demo_pictures.h"
 #include "tests/tools/demo_sounds.h"
 #include "tests/tools/picture_fixtures.h"
@@ -83,48 +84,6 @@ PageFixture Portal(int x, int y, const std::string& to, int tx, int ty) {
   return p;
 }
 
-PageFixture Sign(int x, int y, const std::string& text) {
-  PageFixture p = Page("Panneau", x, y);
-  p.Bloquant = true;
-  p.Conditions = {"Appuie sur bouton"};
-  p.Commands = {"Message('" + text + "')"};
-  return p;
-}
-
-// The villager stands by the road, north of it, and asks a question; the
-// answer picks what he says next. Warned of the wolves, the player gets a
-// potion and the server remembers the warning ("prevenu").
-PageFixture Villager() {
-  PageFixture villager = Page("Villageois", 18, 9);
-  villager.Chipset = "Chipset\\villageois.png";
-  villager.W = 24;
-  villager.H = 32;
-  villager.TypeAnim = 1;
-  villager.Direction = 2;
-  villager.Bloquant = true;
-  villager.Conditions = {"Appuie sur bouton"};
-  villager.Commands = {"InputQue('Bonjour ! Tu cherches la for\xEAt ?','Oui','Non')",
-                       "OnResult('Oui')",
-                       "Message('Suis la route vers l'est : le portail est au bout.')",
-                       "OnResult('Non')",
-                       "Message('Alors prends garde : les loups r\xF4" "dent au sud-est.')",
-                       "AddObject(Potion de soin)",
-                       "Serveur[prevenu]=1",
-                       "QueryEnd"};
-  return villager;
-}
-
-// The well asks how many coins the player throws in and answers with the number.
-PageFixture Well() {
-  PageFixture well = Page("Puits", 10, 16);
-  well.X = 64;
-  well.Bloquant = true;
-  well.Conditions = {"Appuie sur bouton"};
-  well.Commands = {"Variable[1]=InputString('Combien de pi\xE8" "ces jettes-tu dans le puits ?')",
-                   "Message('Plouf ! Variable[1] pi\xE8" "ce(s) au fond de l'eau fra\xEE" "che.')"};
-  return well;
-}
-
 MapModel Prairie() {
   MapModel m = FromRows("Prairie", {
                                        "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTT",
@@ -149,8 +108,8 @@ MapModel Prairie() {
                                        "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTT",
                                    });
   m.Record.Musique = "Sound\\prairie.wav";
-  m.Pages = {Sign(12, 9, "Bienvenue \xE0 Quellmark ! Le portail \xE0 l'est m\xE8ne \xE0 la for\xEAt."),
-             Portal(28, 10, "Foret", 2, 9), Villager(), Well()};
+  m.Pages = {Portal(28, 10, "Foret", 2, 9)};
+  for (const PageFixture& p : PrairieConditionPages()) m.Pages.push_back(p);
   return m;
 }
 
@@ -365,6 +324,7 @@ std::string WorldIni(std::int32_t revision) {
   line("Say2", "Mireille|Les loups du sud-est ne sont pas bien m\xE9" "chants, mais ils mordent.");
   line("Say3", "Mireille|Appuie sur S pour frapper, D pour te d\xE9" "fendre.");
   line("Say4", "Mireille|Le portail \xE0 l'est m\xE8ne \xE0 la for\xEAt.");
+  line("ServerVar1", std::string(kSignVariable) + "|" + kSignVariableValue);
   return ini;
 }
 

@@ -27,6 +27,7 @@
 #include "shared/handoff_file.h"
 #include "shared/ini_file.h"
 #include "tests/launcher/launcher_fixture.h"
+#include "tests/tools/demo_event_pages.h"
 #include "tests/tools/demo_pictures.h"
 #include "tests/tools/demo_world.h"
 #include "tests/tools/map_fixtures.h"
@@ -260,6 +261,40 @@ bool Near(Rgb a, Rgb b) {
   return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
 }
 
+// The events of the first map whose pages conditions choose: the sign's
+// notice page (the server answered "102:" for its variable) and the well
+// stand on their cells with their pictures, and the villager walks in.
+void ExpectConditionEvents(const Dump& dump, SDL_Surface* frame, int caseX, int caseY, const std::string& serverLog) {
+  EXPECT_THAT(serverLog, ::testing::HasSubstr(std::string("102:") + demo::kCharacter + ",0," + demo::kSignVariable));
+  struct Fixed {
+    const char* what;
+    int cellX, cellY, markX, markY;  // a pixel of the picture, within its cell
+    std::uint8_t ink;
+  };
+  const Fixed fixed[] = {{"sign", demo::kSignX, demo::kSignY, 3, 3, demo::kSignWood},
+                         {"well", demo::kWellX, demo::kWellY, 8, 9, demo::kWater}};
+  for (const Fixed& f : fixed) {
+    // A fixed event stands where its cell's tile is drawn.
+    const int left = 16 * f.cellX - 8 * caseX + 160, top = 16 * f.cellY - 8 * caseY + 112;
+    bool found = false;
+    for (const auto& s : dump.sprites) found = found || (s.id == 4 && s.x == left && s.y == top + 8);
+    EXPECT_TRUE(found) << f.what << " at " << left << "," << top;
+    // Unless a character walks over it, its picture shows.
+    const int px = left + f.markX, py = top + f.markY;
+    bool covered = false;
+    for (const auto& s : dump.sprites)
+      covered = covered || ((s.id == 2 || s.id == 5 || s.id == 6) && px >= s.x - 4 && px < s.x + s.w + 4 &&
+                            py >= s.y - s.h - 4 && py < s.y + 4);
+    if (!covered) {
+      EXPECT_TRUE(Near(PixelAt(frame, px, py), demo::Colour(f.ink))) << f.what;
+    }
+  }
+  // The only moving event of the map.
+  bool villager = false;
+  for (const auto& s : dump.sprites) villager = villager || s.id == 5;
+  EXPECT_TRUE(villager);
+}
+
 TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   TempDir dir;
   const std::string base = dir.Path() + "jeu/";
@@ -425,6 +460,7 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   const int heroX = 160 - (24 - 16) / 2 + demo::kHeroMarkX, heroY = 112 - 16 + demo::kHeroMarkY;
   EXPECT_TRUE(Near(PixelAt(frame, heroX, heroY), demo::Colour(demo::kHeroMark)));
 
+  ExpectConditionEvents(dump, frame, caseX, caseY, ReadFile(base + "server.log"));
   PlayMenuInventoryAndQuit(base);
   PlayMapEvents(base);
 

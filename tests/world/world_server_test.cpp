@@ -16,6 +16,7 @@
 #include "shared/logger.h"
 #include "tests/launcher/launcher_fixture.h"
 #include "tests/server/world_server.h"
+#include "tests/tools/demo_event_pages.h"
 #include "tests/world/world_support.h"
 
 namespace qm::test {
@@ -235,6 +236,7 @@ TEST_F(WorldLinkTest, TheClientLogsInLoadsTheWorldAndFights) {
   g.Link->SendMsg("190:" + g.NameMap);
   EXPECT_EQ(g.Link->ReadInt32(), 0);
   EXPECT_EQ(Ask("102:" + g.MsgPrefix + "quete"), "0");
+  EXPECT_EQ(Ask("102:" + g.MsgPrefix + demo::kSignVariable), demo::kSignVariableValue);
 
   g.Link->Close();
   launcherLink->Close();

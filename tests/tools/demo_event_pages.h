@@ -1,0 +1,30 @@
+// The events of the demo's first map whose pages are chosen by conditions:
+// the sign shows its notice while the server variable kSignVariable is "1"
+// (the world server answers "102:" with it), the villager and the well speak
+// by the player's level and facing; the villager asks a question and the
+// well asks for a number.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/tools/map_fixtures.h"
+
+namespace qm::test::demo {
+
+inline constexpr const char* kSignVariable = "Panneau";
+inline constexpr const char* kSignVariableValue = "1";
+// The events' cells on the first map.
+inline constexpr int kSignX = 12, kSignY = 9;
+inline constexpr int kVillagerX = 18, kVillagerY = 9;
+inline constexpr int kWellX = 10, kWellY = 16;
+
+// Each event's pages, in page order (one event: consecutive pages on one cell).
+std::vector<PageFixture> SignPages();
+std::vector<PageFixture> VillagerPages();
+std::vector<PageFixture> WellPages();
+
+// All three, for the map's page list.
+std::vector<PageFixture> PrairieConditionPages();
+
+}  // namespace qm::test::demo
