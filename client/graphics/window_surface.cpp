@@ -10,19 +10,24 @@ namespace qm {
 namespace {
 
 void BlitPiece(SDL_Surface* skin, int sx, int sy, int w, int h, SDL_Surface* dest, int x, int y) {
+  BlitSkinPiece(skin, sx, sy, w, h, dest, x, y);
+}
+
+}  // namespace
+
+void BlitSkinPiece(SDL_Surface* skin, int sx, int sy, int w, int h, SDL_Surface* dest, int x, int y) {
+  if (!skin || !dest) return;
   SDL_Rect from{static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w), static_cast<Uint16>(h)};
   SDL_Rect to{static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
   SDL_BlitSurface(skin, &from, dest, &to);
 }
 
-// Tiles a skin piece `count` times, one piece every `advance` pixels along x
-// (or y), from (x, y): what as many blits of the piece would give. Between
-// two 8-bit surfaces of the same palette a blit copies indices unchanged
-// but for the skin's colour key, so that is done here directly; anything
-// else goes through SDL one blit at a time.
+// Between two 8-bit surfaces of the same palette a blit copies indices
+// unchanged but for the skin's colour key, so that is done here directly;
+// anything else goes through SDL one blit at a time.
 void TilePiece(SDL_Surface* skin, int sx, int sy, int pw, int ph, int count, bool alongX, SDL_Surface* dest, int x,
                int y) {
-  if (count <= 0) return;
+  if (count <= 0 || !skin || !dest) return;
   const int advance = alongX ? pw : ph;
   if (skin->format->BytesPerPixel != 1 || dest->format->BytesPerPixel != 1 || SDL_MUSTLOCK(skin) ||
       SDL_MUSTLOCK(dest)) {
@@ -49,8 +54,6 @@ void TilePiece(SDL_Surface* skin, int sx, int sy, int pw, int ph, int count, boo
     }
   }
 }
-
-}  // namespace
 
 SDL_Surface* BuildWindowSurface(int w, int h) {
   return BuildWindowSurface(Game.SystemSurface, Game.Zoom, Game.ScaleBias, w, h);

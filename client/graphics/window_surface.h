@@ -14,4 +14,12 @@ SDL_Surface* BuildWindowSurface(SDL_Surface* skin, int zoom, int scaleBias, int 
 // The same with the game state's SystemSurface, Zoom and ScaleBias.
 SDL_Surface* BuildWindowSurface(int w, int h);
 
+// One blit of the skin rectangle (sx, sy, w, h), in screen pixels, onto
+// `dest` at (x, y). Nothing without either surface.
+void BlitSkinPiece(SDL_Surface* skin, int sx, int sy, int w, int h, SDL_Surface* dest, int x, int y);
+// The skin piece (sx, sy, pw, ph) tiled `count` times from (x, y), one piece
+// after the other along x (or y): what as many blits would give.
+void TilePiece(SDL_Surface* skin, int sx, int sy, int pw, int ph, int count, bool alongX, SDL_Surface* dest, int x,
+               int y);
+
 }  // namespace qm

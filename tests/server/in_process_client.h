@@ -17,6 +17,8 @@
 #include "client/graphics/frame_pacing.h"
 #include "client/graphics/map_view.h"
 #include "client/graphics/player_sprite.h"
+#include "client/windows/window_services.h"
+#include "client/windows/window_state.h"
 #include "client/world/world_state.h"
 #include "shared/clock.h"
 
@@ -50,6 +52,8 @@ inline void ResetClientGlobals() {
   Doublure = nullptr;
   ArtworkList.clear();
   SoundDownloadHook = nullptr;
+  Windows = WindowState{};
+  WindowHooks = WindowServices{};
 }
 
 }  // namespace qm::test

@@ -1,0 +1,7 @@
+#include "client/windows/window_state.h"
+
+namespace qm {
+
+WindowState Windows;
+
+}  // namespace qm

@@ -1,0 +1,41 @@
+// What the game windows keep for the whole run: the message history, the
+// live windows the other windows and the frame loop refer to, the scroll
+// arrows of the list window on screen, and each controller's key-repeat
+// counter (kept between calls and between openings of its window).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/graphics/sprite_engine.h"
+
+namespace qm {
+
+class TFleche;
+
+struct WindowState {
+  // The message log's lines, oldest first (each may begin with a "[n]" tag).
+  std::vector<std::string> ChatHistory;
+
+  // Live windows: references only, nil once the engine released them.
+  SpriteRef<TSprite> MenuWindow;
+  SpriteRef<TSprite> InvMenu, InvSelect, InvSuppr;
+  // The scroll arrows of the one list window that shows them.
+  SpriteRef<TFleche> FlecheHaut, FlecheBas;
+
+  // First visible row of the inventory grid, 0 to 17.
+  std::int32_t PremiereLigneInv = 0;
+
+  // Key-repeat counters, one per controller.
+  std::int32_t CompteurMenu = 0;
+  std::int32_t CompteurQuestion = 0;
+  std::int32_t CompteurEchange = 0;
+  std::int32_t CompteurInventaire = 0;
+  std::int32_t CompteurInvSelect = 0;
+  std::int32_t CompteurSupprimer = 0;
+};
+
+extern WindowState Windows;
+
+}  // namespace qm
