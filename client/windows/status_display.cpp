@@ -9,6 +9,7 @@
 #include "client/windows/chat_bar.h"
 #include "client/windows/flasks.h"
 #include "client/windows/status_panel.h"
+#include "client/windows/window_services.h"
 
 namespace qm {
 namespace {
@@ -49,6 +50,9 @@ void InstallStatusDisplay() {
   FightHooks.RefreshExperienceBar = RefreshChatBar;
   ControlHooks.RefreshStatus = RefreshStatsPanel;
   Game.Hooks.RefreshStatus = RefreshStatsPanel;
+  WindowHooks.RefreshStatus = RefreshStatsPanel;
+  WindowHooks.RefreshHealthFlask = RefreshHealthFlask;
+  WindowHooks.RefreshManaFlask = RefreshManaFlask;
 }
 
 }  // namespace qm

@@ -302,6 +302,12 @@ TEST_F(StatusTest, HooksCreateTheDisplayAndRefreshIt) {
   EXPECT_EQ(emptyRows(mana), 48);
   DispatchHooks.RefreshManaFlask();
   EXPECT_EQ(emptyRows(mana), 0);
+  Game.Joueur.Vie = 10;
+  Game.Joueur.CurrentMag = 0;
+  WindowHooks.RefreshHealthFlask();
+  WindowHooks.RefreshManaFlask();
+  EXPECT_EQ(emptyRows(vie), 0);
+  EXPECT_EQ(emptyRows(mana), 48);
 
   Game.Joueur.CurrentXP = 100;
   FightHooks.RefreshExperienceBar();
@@ -311,7 +317,8 @@ TEST_F(StatusTest, HooksCreateTheDisplayAndRefreshIt) {
   Game.Tables.ObjectList.resize(1);
   Game.Tables.ObjectList[0].Nom = "Potion";
   Game.Settings.AO = 1;
-  for (auto* refresh : {&DispatchHooks.RefreshStatus, &ControlHooks.RefreshStatus, &Game.Hooks.RefreshStatus}) {
+  for (auto* refresh : {&DispatchHooks.RefreshStatus, &ControlHooks.RefreshStatus, &Game.Hooks.RefreshStatus,
+                        &WindowHooks.RefreshStatus}) {
     SDL_FillRect(panel->Image, nullptr, 0);
     (*refresh)();
     EXPECT_GT(Count(panel->Image, 0, 13, 130, 12, 3), before);

@@ -24,6 +24,7 @@
 #include "client/graphics/pixels.h"
 #include "client/graphics/player_sprite.h"
 #include "client/graphics/sprite_engine.h"
+#include "client/windows/window_services.h"
 #include "tests/tools/fake_clock.h"
 #include "tests/tools/picture_fixtures.h"
 #include "tests/tools/temp_dir.h"
@@ -81,6 +82,7 @@ class StatusTest : public ::testing::Test {
     DispatchHooks = DispatchServices{};
     FightHooks = FightServices{};
     ControlHooks = ControlServices{};
+    WindowHooks = WindowServices{};
     CharacterHooks = CharacterServices{};
     fetched_.clear();
   }

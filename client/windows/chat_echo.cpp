@@ -1,0 +1,35 @@
+#include "client/windows/chat_echo.h"
+
+#include "client/core/dispatcher.h"
+#include "client/core/game_state.h"
+#include "client/windows/chat_line.h"
+#include "client/windows/window_state.h"
+
+namespace qm {
+namespace {
+
+void Push(std::vector<std::string>& history, int chatLines, std::string line) {
+  history.push_back(std::move(line));
+  if (static_cast<long long>(history.size()) > chatLines) history.erase(history.begin());
+}
+
+}  // namespace
+
+void AddEchoPieces(std::vector<std::string>& history, int chatLines, const std::string& echo) {
+  std::size_t from = 0;
+  while (echo.size() - from > kEchoPiece) {
+    Push(history, chatLines, echo.substr(from, kEchoPiece));
+    from += kEchoPiece;
+  }
+  Push(history, chatLines, echo.substr(from));
+}
+
+void EchoSaidLine(GameState& g, const std::string& echo) {
+  AddEchoPieces(Windows.ChatHistory, g.ChatLines, echo);
+}
+
+void ShowChatNotice(const std::string& text) {
+  if (DispatchHooks.ShowServerMessage) DispatchHooks.ShowServerMessage(text);
+}
+
+}  // namespace qm

@@ -1,0 +1,21 @@
+// Where the chat line's own texts go: the echo of a line said aloud, and the
+// notices of the chat commands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qm {
+
+struct GameState;
+
+// The echo of a said line: redrawn into the message-log window when one is
+// on screen; otherwise added to the history in pieces of 66 characters, the
+// oldest line dropped whenever the history holds more than chatLines.
+void EchoSaidLine(GameState& g, const std::string& echo);
+void AddEchoPieces(std::vector<std::string>& history, int chatLines, const std::string& echo);
+
+// A notice in front of the player.
+void ShowChatNotice(const std::string& text);
+
+}  // namespace qm
