@@ -9,7 +9,7 @@
 #include "client/graphics/pictures.h"
 #include "client/graphics/player_sprite.h"
 #include "client/graphics/sprite_engine.h"
-#include "client/windows/chat_echo.h"
+#include "client/windows/message_log.h"
 #include "client/windows/window_services.h"
 #include "client/world/world_state.h"
 #include "shared/file_names.h"
@@ -75,14 +75,14 @@ void ReplaceSkin(GameState& g, const std::string& local) {
 
 void ChangeFile(GameState& g, const Change& change, const std::string& line) {
   if (change.Skin && g.Joueur.BloqueChangeSkin) {
-    ShowChatNotice("Impossible de changer de skin ici...");
+    ShowServerMessage("Impossible de changer de skin ici...");
     return;
   }
   const std::string a = RestOf(line);
   if (TrimText(a).empty()) return;
   const std::string file = change.Folder + a;
   if (file == g.Joueur.*change.Current) {
-    ShowChatNotice(change.AlreadyOwned);
+    ShowServerMessage(change.AlreadyOwned);
     return;
   }
   // A name that could reach outside the client folder is never asked for.
@@ -114,7 +114,7 @@ void ChangeFile(GameState& g, const Change& change, const std::string& line) {
 void Join(GameState& g, const std::string& line) {
   const std::int32_t zone = World.ZoneType;
   if (zone == 2 || zone == 4 || zone == 5) {
-    ShowChatNotice("Impossible en zone pvp...");
+    ShowServerMessage("Impossible en zone pvp...");
     return;
   }
   const std::string groupe = UpperAlnum(RestOrEmpty(line));
@@ -223,14 +223,14 @@ void GereCommandeChat(GameState& g, const std::string& line) {
       PrivateMessage(g, command->Code, line);
       break;
     case Form::Time:
-      ShowChatNotice(LocalTime());
+      ShowServerMessage(LocalTime());
       break;
     case Form::Join:
       Join(g, line);
       break;
     case Form::Grey:
       g.Grey = !g.Grey;
-      ShowChatNotice(g.Grey ? "Grey on" : "Grey off");
+      ShowServerMessage(g.Grey ? "Grey on" : "Grey off");
       break;
     case Form::Change:
       ChangeFile(g, kChanges[command->ChangeIndex], line);

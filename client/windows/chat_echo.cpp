@@ -1,8 +1,9 @@
 #include "client/windows/chat_echo.h"
 
-#include "client/core/dispatcher.h"
 #include "client/core/game_state.h"
+#include "client/core/program_state.h"
 #include "client/windows/chat_line.h"
+#include "client/windows/message_log.h"
 #include "client/windows/window_state.h"
 
 namespace qm {
@@ -25,11 +26,11 @@ void AddEchoPieces(std::vector<std::string>& history, int chatLines, const std::
 }
 
 void EchoSaidLine(GameState& g, const std::string& echo) {
+  if (auto* log = dynamic_cast<TServMessage*>(Program.ServMessageWindow.get())) {
+    log->Refresh(echo);
+    return;
+  }
   AddEchoPieces(Windows.ChatHistory, g.ChatLines, echo);
-}
-
-void ShowChatNotice(const std::string& text) {
-  if (DispatchHooks.ShowServerMessage) DispatchHooks.ShowServerMessage(text);
 }
 
 }  // namespace qm

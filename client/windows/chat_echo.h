@@ -1,5 +1,4 @@
-// Where the chat line's own texts go: the echo of a line said aloud, and the
-// notices of the chat commands.
+// The echo of a line said aloud in the message log.
 #pragma once
 
 #include <string>
@@ -14,8 +13,5 @@ struct GameState;
 // oldest line dropped whenever the history holds more than chatLines.
 void EchoSaidLine(GameState& g, const std::string& echo);
 void AddEchoPieces(std::vector<std::string>& history, int chatLines, const std::string& echo);
-
-// A notice in front of the player.
-void ShowChatNotice(const std::string& text);
 
 }  // namespace qm

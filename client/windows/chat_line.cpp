@@ -4,7 +4,6 @@
 #include <array>
 #include <limits>
 
-#include "client/core/frame_hooks.h"
 #include "client/core/game_state.h"
 #include "client/core/program_state.h"
 #include "client/graphics/player_sprite.h"
@@ -12,6 +11,7 @@
 #include "client/graphics/sprite_engine.h"
 #include "client/windows/chat_commands.h"
 #include "client/windows/chat_echo.h"
+#include "client/windows/message_log.h"
 #include "client/windows/window_services.h"
 
 namespace qm {
@@ -74,7 +74,7 @@ void SendLine(GameState& g) {
   if (line[0] == '/') {
     GereCommandeChat(g, line);
   } else if (g.Joueur.BloqueDialogue) {
-    ShowChatNotice("Dialogue normal impossible ici");
+    ShowServerMessage("Dialogue normal impossible ici");
   } else {
     Say(g, line);
   }
@@ -154,11 +154,6 @@ std::optional<std::int64_t> TypeGold(GameState& g, const SDL_Event& event, std::
   const std::int64_t amount = ParseTypedGold(g.InputLine);
   g.InputLine = std::to_string(amount);
   return amount;
-}
-
-void InstallChatLine() {
-  ProgramHooks.ChatKey = [](const SDL_Event& e) { ChatKey(e); };
-  ProgramHooks.SaisieTexte = [](const SDL_Event& e) { SaisieTexte(e); };
 }
 
 }  // namespace qm

@@ -48,7 +48,4 @@ std::optional<std::int64_t> TypeGold(GameState& g, const SDL_Event& event, std::
 // The whole-number reading used there.
 std::int64_t ParseTypedGold(const std::string& text);
 
-// Sets the frame loop's chat hooks.
-void InstallChatLine();
-
 }  // namespace qm

@@ -1,15 +1,9 @@
 #include "client/windows/status_display.h"
 
-#include "client/core/dispatcher.h"
-#include "client/core/fight_messages.h"
-#include "client/core/frame_hooks.h"
-#include "client/core/game_state.h"
-#include "client/core/player_controls.h"
 #include "client/core/program_state.h"
 #include "client/windows/chat_bar.h"
 #include "client/windows/flasks.h"
 #include "client/windows/status_panel.h"
-#include "client/windows/window_services.h"
 
 namespace qm {
 namespace {
@@ -36,23 +30,6 @@ void RefreshManaFlask() {
 
 void RefreshChatBar() {
   if (auto* bar = Live<TChatSprite>(Program.ChatSprite)) bar->Refresh();
-}
-
-void InstallStatusDisplay() {
-  ProgramHooks.NewStats = []() -> TSprite* { return new TStats(); };
-  ProgramHooks.NewFioleVie = []() -> TSprite* { return new TFioleVie(); };
-  ProgramHooks.NewFioleMana = []() -> TSprite* { return new TFioleMana(); };
-  ProgramHooks.NewChatSprite = []() -> TSprite* { return new TChatSprite(); };
-
-  DispatchHooks.RefreshHealthFlask = RefreshHealthFlask;
-  DispatchHooks.RefreshManaFlask = RefreshManaFlask;
-  DispatchHooks.RefreshStatus = RefreshStatsPanel;
-  FightHooks.RefreshExperienceBar = RefreshChatBar;
-  ControlHooks.RefreshStatus = RefreshStatsPanel;
-  Game.Hooks.RefreshStatus = RefreshStatsPanel;
-  WindowHooks.RefreshStatus = RefreshStatsPanel;
-  WindowHooks.RefreshHealthFlask = RefreshHealthFlask;
-  WindowHooks.RefreshManaFlask = RefreshManaFlask;
 }
 
 }  // namespace qm

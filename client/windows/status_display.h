@@ -1,6 +1,5 @@
-// The status display as a whole: the refreshes other parts call after
-// changing what it shows, and the hooks through which the frame loop creates
-// it and the earlier rooms refresh it.
+// The refreshes of the status display that other parts call after changing
+// what it shows (the earlier rooms reach them through their hooks).
 #pragma once
 
 namespace qm {
@@ -10,9 +9,5 @@ void RefreshStatsPanel();
 void RefreshHealthFlask();
 void RefreshManaFlask();
 void RefreshChatBar();
-
-// Sets the frame loop's creation hooks and the refresh hooks of the
-// dispatcher, the fight messages, the controls and the player-data read.
-void InstallStatusDisplay();
 
 }  // namespace qm

@@ -19,6 +19,8 @@
 #include "client/windows/chat_commands.h"
 #include "client/windows/chat_echo.h"
 #include "client/windows/chat_line.h"
+#include "client/windows/message_log.h"
+#include "client/windows/room_links.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
 #include "client/world/world_state.h"
@@ -49,7 +51,6 @@ class ChatTest : public StatusTest {
     Game.MsgPrefix = "Aldric,3,";
     Game.NameMap = "Aldric,3";
     Game.Joueur.Direction = 2;
-    DispatchHooks.ShowServerMessage = [this](const std::string& text) { notices.push_back(text); };
   }
   void TearDown() override {
     if (Game.Link) Game.Link->Close();
@@ -118,7 +119,10 @@ class ChatTest : public StatusTest {
   std::mutex mu;
   std::vector<std::int32_t> answers;
   std::map<std::string, std::string> files;
-  std::vector<std::string> notices;
+  // What reached the message history (notices and echoes).
+  const std::vector<std::string>& History() const { return Windows.ChatHistory; }
+  // The log window that shows a notice.
+  TServMessage* Log() const { return dynamic_cast<TServMessage*>(Program.ServMessageWindow.get()); }
 };
 
 TEST(ChatArguments, RestCleanAndTrim) {
@@ -268,8 +272,8 @@ TEST_F(ChatTest, BlockedDialogueRefusesSaidLinesButNotCommands) {
   Game.Joueur.BloqueDialogue = true;
   Send("bonjour");
   Send("/count");
-  EXPECT_EQ(notices, std::vector<std::string>{"Dialogue normal impossible ici"});
-  EXPECT_TRUE(Windows.ChatHistory.empty());
+  EXPECT_EQ(History(), std::vector<std::string>{"Dialogue normal impossible ici"});
+  EXPECT_NE(Log(), nullptr);
   EXPECT_EQ(Received(), std::vector<std::string>{"30:Aldric,3"});
 }
 
@@ -360,6 +364,7 @@ TEST_F(ChatTest, NoticesOfTheCommands) {
   Game.Joueur.BloqueChangeSkin = true;
   Send("/skin y.png");
   Send("/time");
+  const std::vector<std::string>& notices = History();
   ASSERT_EQ(notices.size(), 9u);
   EXPECT_EQ(std::vector<std::string>(notices.begin(), notices.end() - 1),
             (std::vector<std::string>{"Impossible en zone pvp...", "Grey on", "Grey off",
@@ -448,7 +453,7 @@ TEST_F(ChatTest, GoldTypingEditsTheShownAmount) {
 }
 
 TEST_F(ChatTest, KeyEventsReachTheChatLineThroughItsHooks) {
-  InstallChatLine();
+  InstallRoomLinks();
   HandleEvent(Key(SDLK_RETURN, 13));
   EXPECT_TRUE(Game.ChatInputOpen);
   HandleEvent(Key(SDLK_h, 'h'));
@@ -535,6 +540,27 @@ TEST_F(ChangeTest, ASkinThatFailsToLoadKeepsTheOldPicture) {
   EXPECT_EQ(Game.SkinSurface, before);
   EXPECT_EQ(Game.Joueur.Skin, "Chipset\\casse.png");  // the server's record
   EXPECT_EQ(Received(), (std::vector<std::string>{"98:Aldric,3,Chipset\\casse.png", "do:Chipset\\casse.png"}));
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST_F(ChatTest, TheEchoGoesIntoAnOpenLogWindow) {
+  Game.KeepServerMessages = true;
+  Game.ChatLines = 5;
+  auto* log = Add(new TServMessage("", 0));
+  Program.ServMessageWindow = log;
+  Send(std::string(100, 'z'));
+  // The window's own cut (by width) applies, and it stays the same window.
+  ASSERT_FALSE(History().empty());
+  EXPECT_EQ(History().front().substr(0, 12), "[0]Aldric : ");
+  EXPECT_EQ(Log(), log);
+  std::string joined;
+  for (const std::string& line : History()) joined += line;
+  EXPECT_EQ(joined, "[0]Aldric : " + std::string(100, 'z'));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "client/windows/chat_bar.h"
 #include "client/windows/flasks.h"
 #include "client/windows/status_display.h"
+#include "client/windows/room_links.h"
 #include "client/windows/status_panel.h"
+#include "client/world/script_windows.h"
 #include "tests/client/status_test_fixture.h"
 
 namespace qm {
@@ -278,7 +280,7 @@ TEST_F(PanelTest, PlaceAndModes) {
 }
 
 TEST_F(StatusTest, HooksCreateTheDisplayAndRefreshIt) {
-  InstallStatusDisplay();
+  InstallRoomLinks();
   Game.Joueur.Vie = 10;
   Game.Joueur.VieMax = 10;
   Game.Joueur.MagMax = 10;

@@ -25,6 +25,8 @@
 #include "client/graphics/player_sprite.h"
 #include "client/graphics/sprite_engine.h"
 #include "client/windows/window_services.h"
+#include "client/windows/window_state.h"
+#include "client/world/script_windows.h"
 #include "tests/tools/fake_clock.h"
 #include "tests/tools/picture_fixtures.h"
 #include "tests/tools/temp_dir.h"
@@ -83,6 +85,8 @@ class StatusTest : public ::testing::Test {
     FightHooks = FightServices{};
     ControlHooks = ControlServices{};
     WindowHooks = WindowServices{};
+    ScriptWindows = ScriptWindowHooks{};
+    Windows = WindowState{};
     CharacterHooks = CharacterServices{};
     fetched_.clear();
   }

@@ -19,6 +19,7 @@
 #include "client/graphics/player_sprite.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
+#include "client/world/script_windows.h"
 #include "client/world/world_state.h"
 #include "shared/clock.h"
 
@@ -54,6 +55,7 @@ inline void ResetClientGlobals() {
   SoundDownloadHook = nullptr;
   Windows = WindowState{};
   WindowHooks = WindowServices{};
+  ScriptWindows = ScriptWindowHooks{};
 }
 
 }  // namespace qm::test

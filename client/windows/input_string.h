@@ -1,0 +1,33 @@
+// The script's text prompt TInputString: the prompt over the line being
+// typed (InputLine, edited by the chat line's typing); Return on a non-empty
+// line hands it to the script in InputStringAnswer.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "client/graphics/sprite_engine.h"
+
+namespace qm {
+
+class TInputString : public TSprite {
+ public:
+  // The prompt window 320 x 30 units at the top. The interpreter adds it
+  // and sets InputMode and the key repeat.
+  explicit TInputString(const std::string& prompt);
+
+  // Return held on a non-empty line: the answer is stored, the line emptied,
+  // the key repeat set back, InputMode cleared and the script told; the
+  // prompt closes. A prompt whose InputMode something else cleared closes
+  // too, without an answer. Otherwise the prompt and the line are drawn.
+  void Draw() override;
+  void Release() override;
+
+  SDL_Surface* Fond = nullptr;
+
+ protected:
+  ~TInputString() override = default;
+};
+
+}  // namespace qm

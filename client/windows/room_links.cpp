@@ -1,0 +1,73 @@
+#include "client/windows/room_links.h"
+
+#include "client/core/dispatcher.h"
+#include "client/core/fight_messages.h"
+#include "client/core/frame_hooks.h"
+#include "client/core/game_state.h"
+#include "client/core/player_controls.h"
+#include "client/windows/chat_bar.h"
+#include "client/windows/chat_line.h"
+#include "client/windows/flasks.h"
+#include "client/windows/status_display.h"
+#include "client/windows/status_panel.h"
+#include "client/windows/window_services.h"
+#include "client/windows/game_menu.h"
+#include "client/windows/input_string.h"
+#include "client/windows/message_log.h"
+#include "client/windows/question_box.h"
+#include "client/windows/script_message.h"
+#include "client/windows/window_frame.h"
+#include "client/windows/window_state.h"
+#include "client/world/script_windows.h"
+
+namespace qm {
+
+void InstallRoomLinks() {
+  // The frame loop: the message history's life, the F1 log window, and the
+  // window references forgotten at a map change (the engine's Clear has
+  // released the windows; the controllers' counters keep their values).
+  ProgramHooks.CreateLists = [] { Windows.ChatHistory.clear(); };
+  ProgramHooks.FreeLists = [] { Windows.ChatHistory.clear(); };
+  ProgramHooks.OpenMenu = [] { OpenMenu(); };
+  ProgramHooks.NewServMessage = []() -> TSprite* { return new TServMessage("", 0); };
+  ProgramHooks.ForgetWindows = [] {
+    Windows.MenuWindow = nullptr;
+    Windows.InvMenu = Windows.InvSelect = Windows.InvSuppr = nullptr;
+    Windows.FlecheHaut = nullptr;
+    Windows.FlecheBas = nullptr;
+  };
+
+  // The dispatcher's notices.
+  DispatchHooks.ShowServerMessage = [](const std::string& text) { ShowServerMessage(text); };
+
+  // The script's boxes.
+  ScriptWindows.NewMessage = [](const std::string& text) -> TSprite* { return new TMessage(text); };
+  ScriptWindows.NewInputQuery = [](const std::string& text) -> TSprite* { return new TInputQuery(text); };
+  ScriptWindows.NewInputString = [](const std::string& prompt) -> TSprite* { return new TInputString(prompt); };
+  ScriptWindows.NewServMessage = [](const std::string& text, int lifetime) -> TSprite* {
+    return new TServMessage(text, lifetime);
+  };
+  ScriptWindows.ShowServerMessage = [](const std::string& text) { ShowServerMessage(text); };
+
+  // The status display: made by the frame loop at start-up and after each
+  // map change, refreshed by whoever changes what it shows.
+  ProgramHooks.NewStats = []() -> TSprite* { return new TStats(); };
+  ProgramHooks.NewFioleVie = []() -> TSprite* { return new TFioleVie(); };
+  ProgramHooks.NewFioleMana = []() -> TSprite* { return new TFioleMana(); };
+  ProgramHooks.NewChatSprite = []() -> TSprite* { return new TChatSprite(); };
+  DispatchHooks.RefreshHealthFlask = RefreshHealthFlask;
+  DispatchHooks.RefreshManaFlask = RefreshManaFlask;
+  DispatchHooks.RefreshStatus = RefreshStatsPanel;
+  FightHooks.RefreshExperienceBar = RefreshChatBar;
+  ControlHooks.RefreshStatus = RefreshStatsPanel;
+  Game.Hooks.RefreshStatus = RefreshStatsPanel;
+  WindowHooks.RefreshStatus = RefreshStatsPanel;
+  WindowHooks.RefreshHealthFlask = RefreshHealthFlask;
+  WindowHooks.RefreshManaFlask = RefreshManaFlask;
+
+  // The chat line, for the frame loop's key-downs.
+  ProgramHooks.ChatKey = [](const SDL_Event& e) { ChatKey(e); };
+  ProgramHooks.SaisieTexte = [](const SDL_Event& e) { SaisieTexte(e); };
+}
+
+}  // namespace qm

@@ -1,0 +1,13 @@
+// The one place where the client's rooms are linked at start-up: every hook
+// through which an earlier room (core, graphics, world, script) reaches the
+// game windows is set here.
+#pragma once
+
+namespace qm {
+
+// Sets the hooks of FrameHooks, DispatchServices, ControlServices and the
+// script's window hooks to the windows' routines. Called once by the
+// program before it starts; tests that run the program call it too.
+void InstallRoomLinks();
+
+}  // namespace qm

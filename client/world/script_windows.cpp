@@ -1,0 +1,7 @@
+#include "client/world/script_windows.h"
+
+namespace qm {
+
+ScriptWindowHooks ScriptWindows;
+
+}  // namespace qm
