@@ -277,7 +277,7 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
       }
     }
   } endClient{client};
-  run.Finish();
+  run.FormClose();
 
   const bool captured = WaitFor(
       [&] {
