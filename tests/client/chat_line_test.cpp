@@ -54,7 +54,9 @@ class ChatTest : public StatusTest {
   }
   void TearDown() override {
     if (Game.Link) Game.Link->Close();
-    if (serving) EXPECT_TRUE(server.Finish(10000)) << server.Report();
+    if (serving) {
+      EXPECT_TRUE(server.Finish(10000)) << server.Report();
+    }
     Windows = WindowState{};
     WindowHooks = WindowServices{};
     World = WorldState{};
