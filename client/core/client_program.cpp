@@ -36,6 +36,7 @@ int RunClientAt(const std::string& programPath) {
     return keys::ClientExitStartup;
   }
   Program.Capture = CaptureFromEnvironment();
+  Program.Keys = KeyScriptFromEnvironment();
 
   int code = 0;
   try {

@@ -176,6 +176,7 @@ void RunFrame() {
     // The keyboard, the window system, the joystick.
     CopyKeyState(g);
     HandleEvents();
+    PlayKeyScript(Program.Keys, Program.FrameNumber, g, HandleEvent);
     GereFinMusique();
     ProgramHooks.GereJoystick();
 

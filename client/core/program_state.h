@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "client/core/frame_capture.h"
+#include "client/core/key_script.h"
 #include "client/graphics/sprite_engine.h"
 
 namespace qm {
@@ -26,6 +27,7 @@ struct ProgramState {
   // Frames shown since start-up; the first frame of the loop is 1.
   std::uint32_t FrameNumber = 0;
   FrameCapture Capture;
+  KeyScript Keys;  // keys played in from the environment (tests, demonstrations)
 
   // What is up, for the shutdown.
   bool SettingsRead = false;  // client.ini was read: the quick slots may be written back

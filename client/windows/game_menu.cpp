@@ -3,6 +3,7 @@
 #include "client/core/game_state.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/windows/inventory.h"
 #include "client/windows/message_log.h"
 #include "client/windows/target_cursor.h"
 #include "client/windows/window_frame.h"
@@ -37,6 +38,9 @@ void Confirm(int row) {
   }
   if (Locked()) return;
   switch (row) {
+    case 0:
+      OpenInventory();
+      break;
     case 1:
       if (WindowHooks.OpenMagieMenu) WindowHooks.OpenMagieMenu();
       break;

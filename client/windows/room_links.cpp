@@ -8,15 +8,16 @@
 #include "client/windows/chat_bar.h"
 #include "client/windows/chat_line.h"
 #include "client/windows/flasks.h"
-#include "client/windows/status_display.h"
-#include "client/windows/status_panel.h"
-#include "client/windows/window_services.h"
 #include "client/windows/game_menu.h"
 #include "client/windows/input_string.h"
+#include "client/windows/item_use.h"
 #include "client/windows/message_log.h"
 #include "client/windows/question_box.h"
 #include "client/windows/script_message.h"
+#include "client/windows/status_display.h"
+#include "client/windows/status_panel.h"
 #include "client/windows/window_frame.h"
+#include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
 #include "client/world/script_windows.h"
 
@@ -39,6 +40,9 @@ void InstallRoomLinks() {
 
   // The dispatcher's notices.
   DispatchHooks.ShowServerMessage = [](const std::string& text) { ShowServerMessage(text); };
+
+  // The quick keys use items as the inventory does.
+  ControlHooks.UtiliseObjet = [](int slot) { UtiliseObjet(slot); };
 
   // The script's boxes.
   ScriptWindows.NewMessage = [](const std::string& text) -> TSprite* { return new TMessage(text); };

@@ -31,12 +31,12 @@ struct WindowServices {
   std::function<void()> RefreshManaFlask;
 
   // Windows of later parts, created and added by the hook (which sets their
-  // open flag): the spell list, the character sheet, the equip comparison of
-  // an inventory slot; and the spell target cursor (first target kind 6 or 1).
+  // open flag and keeps the window): the spell list, the character sheet,
+  // the equip comparison of an inventory slot. (The spell target cursor is
+  // ControlServices.OpenSpellTarget, shared with the quick keys.)
   std::function<void()> OpenMagieMenu;
   std::function<void()> OpenStatsMenu;
   std::function<void(int slot)> OpenInvEquip;
-  std::function<void(std::uint8_t firstKind)> OpenSpellTarget;
 };
 
 extern WindowServices WindowHooks;

@@ -10,6 +10,7 @@
 #include "client/core/dispatcher.h"
 #include "client/core/frame_hooks.h"
 #include "client/core/game_state.h"
+#include "client/core/player_controls.h"
 #include "client/core/program_state.h"
 #include "client/core/sound.h"
 #include "client/graphics/character_sprites.h"
@@ -49,6 +50,8 @@ inline void ResetClientGlobals() {
   Pacing = FramePacing{};
   ProgramHooks = FrameHooks{};
   Dispatcher = DispatcherState{};
+  DispatchHooks = DispatchServices{};
+  ControlHooks = ControlServices{};
   Player = nullptr;
   Doublure = nullptr;
   ArtworkList.clear();

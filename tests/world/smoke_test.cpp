@@ -22,10 +22,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "client/windows/flasks.h"
 #include "launcher/core/launcher.h"
 #include "launcher/core/net_starter.h"
 #include "launcher/core/process_start.h"
-#include "client/windows/flasks.h"
+#include "shared/handoff_file.h"
 #include "shared/ini_file.h"
 #include "tests/launcher/launcher_fixture.h"
 #include "tests/tools/demo_pictures.h"
@@ -146,6 +147,63 @@ Rgb PixelAt(SDL_Surface* s, int x, int y) {
   Uint8 r = 0, g = 0, b = 0;
   SDL_GetRGB(v, s->format, &r, &g, &b);
   return {r, g, b};
+}
+
+// The in-game menu and the inventory, played with keys in a second run of
+// the client program against the running server: Escape opens the menu,
+// "Inventaire" the inventory, whose first row shows the character's objects;
+// the potion of slot 0 is used through the action bar; Escape closes both;
+// Escape again, Down to "Quitter" and Return end the client by itself.
+void PlayMenuInventoryAndQuit(const std::string& base) {
+  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
+                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
+  const std::string keys = "100:27,120:13,140:13,155:275,170:13,200:27x3,230:27,250:274x60,330:13";
+  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
+  ::setenv("QM_CAPTURE_FRAME", "150", 1);
+  ::setenv("QM_CAPTURE_PATH", (base + "menu{frame}.bmp").c_str(), 1);
+  ::setenv("QM_CAPTURE_DUMP", (base + "menu{frame}.txt").c_str(), 1);
+  Child client({base + "Client/client"}, base + "menu-client.out");
+  ::unsetenv("QM_KEY_SCRIPT");
+  ::unsetenv("QM_CAPTURE_FRAME");
+  ::unsetenv("QM_CAPTURE_PATH");
+  ::unsetenv("QM_CAPTURE_DUMP");
+  ASSERT_TRUE(client.Started());
+  const int status = client.Wait(60000);
+  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << clientLog;
+
+  // Frame 150: the menu risen at the left, the inventory beside it and the
+  // action bar of slot 0 opened.
+  const Dump dump = ReadDump(ReadFile(base + "menu150.txt"));
+  bool menu = false, inventory = false, bar = false;
+  for (const auto& s : dump.sprites) {
+    menu = menu || (s.id == 0 && s.x == 0 && s.y == 76 && s.w == 60 && s.h == 69);
+    inventory = inventory || (s.id == 0 && s.x == 60 && s.y == 0 && s.w == 260 && s.h == 240);
+    bar = bar || (s.id == 0 && s.x == 60 && s.y == 223 && s.w == 260 && s.h == 17);
+  }
+  EXPECT_TRUE(menu && inventory && bar) << ReadFile(base + "menu150.txt");
+
+  // The first grid row holds the objects' names in white; a row far below
+  // (slot 30 and on) holds none.
+  SDL_Surface* frame = SDL_LoadBMP((base + "menu150.bmp").c_str());
+  ASSERT_NE(frame, nullptr) << SDL_GetError();
+  auto whiteIn = [&](int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        const Rgb c = PixelAt(frame, x, y);
+        if (c.r > 230 && c.g > 230 && c.b > 230) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(whiteIn(65, 2, 75, 11), 10);
+  EXPECT_GT(whiteIn(150, 2, 75, 11), 10);
+  EXPECT_EQ(whiteIn(65, 10 * 13 + 2, 240, 11), 0);
+  SDL_FreeSurface(frame);
+
+  // The potion of slot 0 was used.
+  EXPECT_THAT(ReadFile(base + "server.log"),
+              ::testing::HasSubstr(std::string("] 90:") + demo::kCharacter + ",0,0"));
 }
 
 bool Near(Rgb a, Rgb b) {
@@ -366,6 +424,8 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   // The player: the middle of the hero's tunic, in the middle of the view.
   const int heroX = 160 - (24 - 16) / 2 + demo::kHeroMarkX, heroY = 112 - 16 + demo::kHeroMarkY;
   EXPECT_TRUE(Near(PixelAt(frame, heroX, heroY), demo::Colour(demo::kHeroMark)));
+
+  PlayMenuInventoryAndQuit(base);
 
   // The server saw the character log in; it ends on SIGTERM.
   EXPECT_THAT(ReadFile(base + "server.log"), ::testing::HasSubstr("logged in as Aldric"));

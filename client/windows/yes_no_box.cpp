@@ -1,0 +1,64 @@
+#include "client/windows/yes_no_box.h"
+
+#include "client/core/data_tables.h"
+#include "client/core/game_state.h"
+#include "client/graphics/text.h"
+#include "client/graphics/window_surface.h"
+#include "client/windows/window_state.h"
+
+namespace qm {
+namespace {
+
+void DrawText(SDL_Surface* image, const std::string& text, int x, int y) {
+  if (text.empty()) return;
+  SDL_Surface* s = RenderText(Game.Font, text, TextWhite);
+  BlitText(s, image, x, y);
+  if (s) SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+TInvSuppr::TInvSuppr(std::int32_t slot, CursorController controller, const std::string& question,
+                     const std::string& extra)
+    : TSprite("", 0, 0) {
+  const int z = WindowZoom();
+  Slot = slot;
+  Texte = extra;
+  W = 220 * z;
+  H = 56 * z;
+  SrcRect.w = static_cast<Uint16>(W);
+  SrcRect.h = static_cast<Uint16>(H);
+  X = 40 * z;
+  Y = 60 * z;
+  Z = kZYesNo * z;
+  Image = BuildWindowSurface(W, H);
+  AddToEngine(new TCurseur(std::move(controller), 45, Z + 1));
+  DrawText(Image, question, 5 * z, 2 * z);
+  if (slot >= 0 && slot < kInventaireCount) {
+    if (const TObjet* o = ObjectByNumber(Game.Joueur.Inventaire[static_cast<std::size_t>(slot)]))
+      DrawText(Image, o->Nom, 5 * z, 15 * z);
+  }
+  DrawText(Image, "Oui", 55 * z, 36 * z);
+  DrawText(Image, "Non", 145 * z, 36 * z);
+}
+
+void TInvSuppr::Draw() {
+  DrawWindowImage(*this);
+  CloseWindowIf(*this, Game.YesNoOpen, false);
+}
+
+TInvSuppr* OpenYesNo(std::int32_t slot, CursorController controller, const std::string& question,
+                     const std::string& extra) {
+  auto* box = AddToEngine(new TInvSuppr(slot, std::move(controller), question, extra));
+  Windows.InvSuppr = box;
+  Game.YesNoOpen = box != nullptr;
+  return box;
+}
+
+void PlaceYesNoCursor(TCurseur& c) {
+  const int z = WindowZoom();
+  c.X = (c.Colonne * 45 + 83) * z;
+  c.Y = 97 * z;
+}
+
+}  // namespace qm
