@@ -69,6 +69,9 @@ std::string StateDump(const GameState& g, const WorldState& world, const TSprite
   out << "CaseY " << g.Joueur.CaseY << "\n";
   out << "Direction " << g.Joueur.Direction << "\n";
   out << "Vie " << g.Joueur.Vie << "\n";
+  out << "VieMax " << g.Joueur.VieMax << "\n";
+  out << "CurrentMag " << g.Joueur.CurrentMag << "\n";
+  out << "MagMax " << g.Joueur.MagMax << "\n";
   out << "Gold " << g.Joueur.Gold << "\n";
   out << "PlayerDead " << g.PlayerDead << "\n";
   out << "DeathTimer " << g.DeathTimer << "\n";

@@ -111,6 +111,12 @@ struct GameState {
   std::int32_t SortChoisi = 0;
   std::int32_t ParcheminEnCours = -1;
 
+  // The chat line: the last non-empty line sent and how many times in a row
+  // it was sent again, and the partner of the last private message.
+  std::string LastChatLine;
+  std::string LastWhisperName;
+  std::int32_t ChatRepeatCount = 0;
+
   // client.ini
   ClientSettings Settings;
 

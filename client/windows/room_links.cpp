@@ -1,15 +1,23 @@
 #include "client/windows/room_links.h"
 
 #include "client/core/dispatcher.h"
+#include "client/core/fight_messages.h"
 #include "client/core/frame_hooks.h"
+#include "client/core/game_state.h"
 #include "client/core/player_controls.h"
+#include "client/windows/chat_bar.h"
+#include "client/windows/chat_line.h"
+#include "client/windows/flasks.h"
 #include "client/windows/game_menu.h"
 #include "client/windows/input_string.h"
 #include "client/windows/item_use.h"
 #include "client/windows/message_log.h"
 #include "client/windows/question_box.h"
 #include "client/windows/script_message.h"
+#include "client/windows/status_display.h"
+#include "client/windows/status_panel.h"
 #include "client/windows/window_frame.h"
+#include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
 #include "client/world/script_windows.h"
 
@@ -44,6 +52,26 @@ void InstallRoomLinks() {
     return new TServMessage(text, lifetime);
   };
   ScriptWindows.ShowServerMessage = [](const std::string& text) { ShowServerMessage(text); };
+
+  // The status display: made by the frame loop at start-up and after each
+  // map change, refreshed by whoever changes what it shows.
+  ProgramHooks.NewStats = []() -> TSprite* { return new TStats(); };
+  ProgramHooks.NewFioleVie = []() -> TSprite* { return new TFioleVie(); };
+  ProgramHooks.NewFioleMana = []() -> TSprite* { return new TFioleMana(); };
+  ProgramHooks.NewChatSprite = []() -> TSprite* { return new TChatSprite(); };
+  DispatchHooks.RefreshHealthFlask = RefreshHealthFlask;
+  DispatchHooks.RefreshManaFlask = RefreshManaFlask;
+  DispatchHooks.RefreshStatus = RefreshStatsPanel;
+  FightHooks.RefreshExperienceBar = RefreshChatBar;
+  ControlHooks.RefreshStatus = RefreshStatsPanel;
+  Game.Hooks.RefreshStatus = RefreshStatsPanel;
+  WindowHooks.RefreshStatus = RefreshStatsPanel;
+  WindowHooks.RefreshHealthFlask = RefreshHealthFlask;
+  WindowHooks.RefreshManaFlask = RefreshManaFlask;
+
+  // The chat line, for the frame loop's key-downs.
+  ProgramHooks.ChatKey = [](const SDL_Event& e) { ChatKey(e); };
+  ProgramHooks.SaisieTexte = [](const SDL_Event& e) { SaisieTexte(e); };
 }
 
 }  // namespace qm

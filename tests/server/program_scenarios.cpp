@@ -32,6 +32,8 @@ void RefreshWorldFiles(ProgramWorld& world) {
   files["Client\\System.png"] = Png(SystemSkin());
   files["Client\\heal.png"] = Png(Flasks());
   files["Client\\mana.png"] = Png(Flasks());
+  files["Client\\fioles.png"] = Png(Flasks());
+  files["Client\\xp.png"] = Png(XpFrame());
   files["Client\\SDL_Ob.dll"] = Png(DarknessMask());
   files["Chipset\\pluie.png"] = Png(RainDrop());
   files["Chipset\\neige.png"] = Png(SnowFlake());

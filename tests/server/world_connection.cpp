@@ -273,6 +273,8 @@ void WorldConnection::Client(const std::string& code, const std::string& body) {
     world_.Cast(session_, Number(f, 1), "");
   } else if (code == "10") {
     world_.TradeRequest(session_, After(body, 2));
+  } else if (code == "20" || code == "22") {
+    world_.Whisper(session_, After(body, 2));
   }
   // Anything else ("3", "37", "96", ...) is only written to the log.
 }

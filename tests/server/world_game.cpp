@@ -657,6 +657,8 @@ void World::Tick() {
   std::lock_guard<std::mutex> lock(mu_);
   for (Monster& m : monsters_) MonsterTick(m);
   for (Bot& b : bots_) BotTick(b);
+  for (Bot& b : bots_) WhisperTick(b);
+  PendingPlacementTick();
 }
 
 std::vector<World::CharacterView> World::Monsters() const {
@@ -672,6 +674,41 @@ std::vector<World::CharacterView> World::OtherPlayers() const {
   std::vector<CharacterView> out;
   for (const Bot& b : bots_) out.push_back({config_.Players[b.Config].Name, b.Map, b.X, b.Y, kBotHealth});
   return out;
+}
+
+void World::Whisper(int session, const std::string& nameAndText) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!Find(session)) return;
+  const std::string name = nameAndText.substr(0, nameAndText.find(' '));
+  for (Bot& b : bots_) {
+    if (Lower(config_.Players[b.Config].Name) != Lower(name)) continue;
+    b.Whispers.emplace_back(3, "Chut, " + config_.Character + " ! Je t'ai bien entendu. Parle bas, les loups " +
+                                   "\xE9" "coutent.");
+  }
+}
+
+void World::WhisperTick(Bot& b) {
+  if (b.Whispers.empty() || --b.Whispers.front().first > 0) return;
+  // A private line comes as a system line whose header names the sender.
+  Tell("si:" + config_.Players[b.Config].Name + "(msg) : " + b.Whispers.front().second + "|");
+  b.Whispers.pop_front();
+}
+
+void World::PlaceMonsterAfterLogin(const std::string& type, int x, int y, int ticks) {
+  std::lock_guard<std::mutex> lock(mu_);
+  placement_ = Placement{type, x, y, ticks};
+}
+
+void World::PendingPlacementTick() {
+  if (!placement_ || sessions_.empty() || --placement_->Ticks > 0) return;
+  for (Monster& m : monsters_) {
+    if (!m.Alive || config_.Monsters[m.Spawn].Type != placement_->Type) continue;
+    m.X = placement_->X;
+    m.Y = placement_->Y;
+    m.Map = MapIndex(maps_, config_.Monsters[m.Spawn].Map);
+    break;
+  }
+  placement_.reset();
 }
 
 void World::PlaceMonster(const std::string& name, int x, int y) {

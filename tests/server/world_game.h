@@ -95,6 +95,9 @@ class World {
   // Spell number (from 1) on the player himself (empty target) or on a character.
   void Cast(int session, int spellNumber, const std::string& target);
   void TradeRequest(int session, const std::string& partner);
+  // "20:" and "22:" (the text after the prefix, "name text"): the other
+  // player of that name answers privately a little later.
+  void Whisper(int session, const std::string& nameAndText);
 
   // A change report "17:" the connection has decoded and checked: the
   // change a script of the character made (objects, spells, script integers
@@ -118,6 +121,9 @@ class World {
   std::vector<CharacterView> OtherPlayers() const;
   // Puts a monster at a place (tests).
   void PlaceMonster(const std::string& name, int x, int y);
+  // Puts the first living monster of the type at a place once a client has
+  // been logged in for `ticks` ticks (the smoke test's bite).
+  void PlaceMonsterAfterLogin(const std::string& type, int x, int y, int ticks);
 
  private:
   struct Monster {
@@ -134,6 +140,7 @@ class World {
     int Pause = 0, SayTicks = 0;
     std::size_t NextSaying = 0;
     std::deque<std::pair<int, std::string>> Replies;  // ticks to wait, line
+    std::deque<std::pair<int, std::string>> Whispers;  // ticks to wait, private line
   };
   struct Session {
     std::deque<std::string> Outbox;
@@ -156,6 +163,8 @@ class World {
   bool MonsterStep(Monster& m, int dx, int dy, bool leash);
   void MonsterTick(Monster& m);
   void BotTick(Bot& b);
+  void WhisperTick(Bot& b);
+  void PendingPlacementTick();
   void Spawn(Monster& m);
   void Hurt(Monster& m, int damage);
   void Reward(const Monster& m);
@@ -176,6 +185,11 @@ class World {
   std::vector<Monster> monsters_;
   std::vector<Bot> bots_;
   std::map<std::string, std::string> serverVariables_;
+  struct Placement {
+    std::string Type;
+    int X = 0, Y = 0, Ticks = 0;
+  };
+  std::optional<Placement> placement_;
 };
 
 }  // namespace qm::test

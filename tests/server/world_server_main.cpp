@@ -1,10 +1,13 @@
 // The world server for local play and the smoke test.
 //   qm_world_server PORT WORLD_DIR [--host 127.0.0.1] [--linger SECONDS] [--quiet]
+//                   [--place-monster TYPE,X,Y,TICKS]
 // Serves the world folder written by qm_world_gen on a loopback address
 // only, until it is interrupted (SIGINT or SIGTERM). After SIGUSR1 it also
 // ends by itself once no connection has been open for the linger time (10 s
 // by default): the run script sends it when the launcher has ended, and the
 // client it started connects within that time and keeps the server alive.
+// --place-monster puts a monster of the type next to the character a few
+// ticks after the client logged in (the smoke test's bite).
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "shared/ini_file.h"
 #include "tests/server/world_config.h"
@@ -35,6 +39,23 @@ void Print(const std::string& line) {
   std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
 }
 
+// "TYPE,X,Y,TICKS"; the empty text asks for nothing.
+bool PlaceMonsterOption(qm::test::World& world, const std::string& text) {
+  if (text.empty()) return true;
+  std::vector<std::string> f;
+  std::size_t start = 0;
+  for (auto comma = text.find(','); ; comma = text.find(',', start)) {
+    f.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (f.size() != 4) return false;
+  const auto x = qm::ParseDecimal(f[1]), y = qm::ParseDecimal(f[2]), ticks = qm::ParseDecimal(f[3]);
+  if (f[0].empty() || !x || !y || !ticks) return false;
+  world.PlaceMonsterAfterLogin(f[0], *x, *y, *ticks);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +73,7 @@ int main(int argc, char** argv) {
   std::string host = "127.0.0.1";
   bool quiet = false;
   int lingerSeconds = 10;
+  std::string placement;
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--host" && i + 1 < argc) {
@@ -63,6 +85,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       lingerSeconds = *n;
+    } else if (arg == "--place-monster" && i + 1 < argc) {
+      placement = argv[++i];
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
@@ -79,6 +103,10 @@ int main(int argc, char** argv) {
     std::mt19937 gen(std::random_device{}());
     qm::test::World world(std::move(config), std::move(maps), std::move(objects), std::move(spells),
                           [&gen](int below) { return static_cast<int>(gen() % static_cast<unsigned>(below)); });
+    if (!PlaceMonsterOption(world, placement)) {
+      std::fprintf(stderr, "--place-monster needs TYPE,X,Y,TICKS\n");
+      return 2;
+    }
     qm::test::WorldLog log;
     if (!quiet) log = Print;
     qm::test::WorldServer server(world, files, host, static_cast<std::uint16_t>(*port), log);

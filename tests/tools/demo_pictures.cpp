@@ -444,6 +444,32 @@ IndexedPicture WindowSkin() {
   return p;
 }
 
+Rgb FlaskColour(bool mana, bool full, int frame) {
+  const auto shade = static_cast<std::uint8_t>(12 * frame);
+  if (!full) return {static_cast<std::uint8_t>(48 + shade), 40, static_cast<std::uint8_t>(56 + shade)};
+  if (mana) return {40, static_cast<std::uint8_t>(80 + shade), static_cast<std::uint8_t>(200 + shade)};
+  return {static_cast<std::uint8_t>(200 + shade), static_cast<std::uint8_t>(32 + shade), 40};
+}
+
+IndexedPicture FlaskSheet() {
+  IndexedPicture p = Flasks();  // regions: necks 60 and 70, bodies 61 to 66 and 71 to 76
+  p.palette[60] = p.palette[70] = {208, 212, 224};
+  for (int i = 0; i < 3; ++i) {
+    const auto at = [](int index) { return static_cast<std::size_t>(index); };
+    p.palette[at(61 + i)] = FlaskColour(false, true, i);
+    p.palette[at(64 + i)] = FlaskColour(false, false, i);
+    p.palette[at(71 + i)] = FlaskColour(true, true, i);
+    p.palette[at(74 + i)] = FlaskColour(true, false, i);
+  }
+  return p;
+}
+
+IndexedPicture ExperienceFrame() {
+  IndexedPicture p = XpFrame();  // the frame is index 80
+  p.palette[80] = {54, 66, 126};
+  return p;
+}
+
 RgbPicture LoadingPicture(bool dusk) {
   RgbPicture p(320, 240);
   for (int y = 0; y < 240; ++y) {

@@ -93,6 +93,12 @@ IndexedPicture Objects();
 IndexedPicture Sparkles(bool mana);
 // The window skin "System.png" with the regions of the test skin, recoloured.
 IndexedPicture WindowSkin();
+// "fioles.png": the test sheet's regions with a glass neck, red health, blue
+// mana and dark empty bodies; each frame i of a body has its own shade.
+IndexedPicture FlaskSheet();
+Rgb FlaskColour(bool mana, bool full, int frame);
+// "xp.png": the experience bar's frame in the window colours.
+IndexedPicture ExperienceFrame();
 // A 320 x 240 loading picture: sky, hills and a path; `dusk` gives evening colours.
 RgbPicture LoadingPicture(bool dusk);
 

@@ -369,8 +369,8 @@ void WriteWorld(const std::string& worldDir) {
   files["Client\\System.png"] = Png(WindowSkin());
   files["Client\\heal.png"] = Png(Sparkles(false));
   files["Client\\mana.png"] = Png(Sparkles(true));
-  files["Client\\fioles.png"] = Png(Flasks());
-  files["Client\\xp.png"] = Png(XpFrame());
+  files["Client\\fioles.png"] = Png(FlaskSheet());
+  files["Client\\xp.png"] = Png(ExperienceFrame());
   files["Client\\SDL_Ob.dll"] = Png(DarknessMask());
   for (const auto& [name, bytes] : Sounds()) files[name] = bytes;
 

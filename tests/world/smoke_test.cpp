@@ -3,7 +3,8 @@
 // logic brings a fresh program folder up to date from it (the client
 // program included) and starts the client program, which logs in and draws
 // the first map. A captured frame must show the map's tiles where they
-// belong and the player at its place.
+// belong and the player at its place; the health flask shows the health
+// before and after a wolf's bite.
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -21,6 +22,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "client/windows/flasks.h"
 #include "launcher/core/launcher.h"
 #include "launcher/core/net_starter.h"
 #include "launcher/core/process_start.h"
@@ -295,6 +297,54 @@ void ExpectConditionEvents(const Dump& dump, SDL_Surface* frame, int caseX, int 
   EXPECT_TRUE(villager);
 }
 
+// The flasks across a bite: a wolf comes next to the character a few ticks
+// after the login, so the first frame shows the health the character came
+// with and a later one the health after at least one bite.
+constexpr const char* kBitingWolf = "Loup,32,24,8";
+constexpr const char* kFlaskFrames = ",1,600";
+const std::string kBeforeBite = "1", kAfterBite = "600";
+
+bool FlaskFramesCaptured(const std::string& base) {
+  const std::string dump = base + "frame" + kAfterBite + ".txt";
+  return FileExists(base + "frame" + kBeforeBite + ".bmp") && FileExists(base + "frame" + kAfterBite + ".bmp") &&
+         FileExists(dump) && ReadFile(dump).find("sprites") != std::string::npos;
+}
+
+// Every unit row of a flask's body in the picture has the full or the empty
+// colour the dump's values ask for, in any of the three animation frames.
+void ExpectFlask(SDL_Surface* frame, int x, bool mana, int value, int maximum, const std::string& which) {
+  const int level = FlaskLevel(value, maximum);
+  int wrong = 0;
+  std::string first;
+  for (int y = 21; y < 71; ++y) {
+    const bool full = y >= 69 - level;
+    const Rgb got = PixelAt(frame, x + 8, 153 + y);
+    bool ok = false;
+    for (int phase = 0; phase < 3; ++phase) ok = ok || Near(got, demo::FlaskColour(mana, full, phase));
+    if (!ok && wrong++ == 0)
+      first = "row " + std::to_string(y) + ": " + std::to_string(got.r) + "/" + std::to_string(got.g) + "/" +
+              std::to_string(got.b);
+  }
+  EXPECT_EQ(wrong, 0) << which << (mana ? " mana " : " health ") << value << "/" << maximum << " (level " << level
+                      << "), first wrong " << first;
+}
+
+void CheckFlasksAcrossABite(const std::string& base) {
+  int vie[2] = {0, 0};
+  const std::string frames[2] = {kBeforeBite, kAfterBite};
+  for (int i = 0; i < 2; ++i) {
+    const Dump dump = ReadDump(ReadFile(base + "frame" + frames[i] + ".txt"));
+    SDL_Surface* frame = SDL_LoadBMP((base + "frame" + frames[i] + ".bmp").c_str());
+    ASSERT_NE(frame, nullptr) << SDL_GetError();
+    auto value = [&](const char* key) { return std::atoi(dump.values.at(key).c_str()); };
+    vie[i] = value("Vie");
+    ExpectFlask(frame, 0, false, vie[i], value("VieMax"), "frame " + frames[i]);
+    ExpectFlask(frame, 304, true, value("CurrentMag"), value("MagMax"), "frame " + frames[i]);
+    SDL_FreeSurface(frame);
+  }
+  EXPECT_LT(vie[1], vie[0]) << "no bite between frames " << kBeforeBite << " and " << kAfterBite;
+}
+
 TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   TempDir dir;
   const std::string base = dir.Path() + "jeu/";
@@ -319,7 +369,8 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   ini.Set("Sound", "0");
   ASSERT_TRUE(ini.Save(base + "Client/client.ini"));
 
-  Child server({QM_WORLD_SERVER_BIN, "4468", base + "world", "--host", host}, base + "server.log");
+  Child server({QM_WORLD_SERVER_BIN, "4468", base + "world", "--host", host, "--place-monster", kBitingWolf},
+               base + "server.log");
   ASSERT_TRUE(server.Started());
   const bool listening = WaitFor(
       [&] { return FileExists(base + "server.log") && ReadFile(base + "server.log").find("world server on") != std::string::npos; },
@@ -332,7 +383,7 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   // look at, the second to see the world move.
   const std::string picture = base + "frame90.bmp", dumpFile = base + "frame90.txt";
   const std::string laterDump = base + "frame300.txt";
-  ::setenv("QM_CAPTURE_FRAME", "90,300", 1);
+  ::setenv("QM_CAPTURE_FRAME", (std::string("90,300") + kFlaskFrames).c_str(), 1);
   ::setenv("QM_CAPTURE_PATH", (base + "frame{frame}.bmp").c_str(), 1);
   ::setenv("QM_CAPTURE_DUMP", (base + "frame{frame}.txt").c_str(), 1);
   struct Unset {
@@ -376,15 +427,16 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   const bool captured = WaitFor(
       [&] {
         return FileExists(laterDump) && FileExists(picture) && ::waitpid(client, nullptr, WNOHANG) == 0 &&
-               ReadFile(laterDump).find("sprites") != std::string::npos;
+               ReadFile(laterDump).find("sprites") != std::string::npos && FlaskFramesCaptured(base);
       },
-      60000);
+      90000);
   const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
   ASSERT_TRUE(captured) << "client log:\n" << clientLog << "\nserver log:\n" << ReadFile(base + "server.log");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the picture written whole
   ::kill(client, SIGTERM);
   ::waitpid(client, nullptr, 0);
   endClient.pid = -1;
+  CheckFlasksAcrossABite(base);
 
   // The state at the captured frame.
   const Dump dump = ReadDump(ReadFile(dumpFile));

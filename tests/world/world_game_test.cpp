@@ -315,3 +315,40 @@ TEST_F(WorldGameTest, PotionsHealAndSpellsHealOrStrike) {
 
 }  // namespace
 }  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+TEST_F(WorldGameTest, TheOtherPlayerAnswersAWhisperPrivately) {
+  const int s = LogIn();
+  world->Poll(s);
+  world->Whisper(s, "Personne salut");  // nobody of that name: no answer
+  world->Whisper(s, "mireille tu es la ?");
+  std::string heard;
+  for (int t = 0; t < 5; ++t) {
+    world->Tick();
+    heard += world->Poll(s);
+  }
+  EXPECT_THAT(heard, HasSubstr("si:Mireille(msg) : Chut, Aldric !"));
+  EXPECT_THAT(heard, Not(HasSubstr("s:Mireille,Chut")));
+  const auto at = heard.find("(msg)");
+  EXPECT_EQ(heard.find("(msg)", at + 1), std::string::npos);  // one answer
+}
+
+TEST_F(WorldGameTest, AMonsterPlacedAfterLoginComesOnlyOnceAClientIsIn) {
+  OneWolf();
+  world->PlaceMonsterAfterLogin("Loup", 32, 24, 3);
+  for (int t = 0; t < 5; ++t) world->Tick();  // nobody logged in: it waits
+  const auto far = world->Monsters().front();
+  EXPECT_FALSE(far.X == 32 && far.Y == 24);
+  const int s = LogIn();
+  for (int t = 0; t < 2; ++t) world->Tick();
+  EXPECT_FALSE(world->Monsters().front().X == 32 && world->Monsters().front().Y == 24);
+  world->Tick();
+  EXPECT_EQ(world->Monsters().front().X, 32);
+  EXPECT_EQ(world->Monsters().front().Y, 24);
+  EXPECT_EQ(Health(s), world->PlayerInfo(s).VieMax);
+}
+
+}  // namespace
+}  // namespace qm::test
