@@ -40,7 +40,7 @@ class NullView final : public qm::launcher::LauncherView {
   void ShowMessage(const std::string&) override {}
   bool AskYesNo(const std::string&) override { return false; }
   void ReportError(const std::string&) override {}
-  int ChooseClass(const std::vector<qm::launcher::ClassInfo>&) override { return -1; }
+  int ChooseClass(const std::vector<qm::launcher::TClasseInfo>&) override { return -1; }
   void CloseWindow() override {}
   qm::launcher::ScreenSize Screen() override { return {}; }
 };

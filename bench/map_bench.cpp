@@ -160,13 +160,7 @@ struct BigMap {
     }
     std::string ev0;
     for (const auto& l : lines) ev0 += l + "\r\n";
-    if (!plain) {
-      int k = 1;
-      for (char& c : ev0) {
-        c = static_cast<char>(static_cast<std::uint8_t>(c) ^ qm::keys::FileKey[k]);
-        if (++k == 255) k = 1;
-      }
-    }
+    if (!plain) qm::XorString(ev0);  // the scramble is its own inverse
     Write("Maps\\Grand.map", map);
     Write("Maps\\Grand.evn", evn);
     Write("Maps\\Grand.ev0", ev0);

@@ -4,21 +4,28 @@
 
 namespace qm {
 
+namespace {
+
+// Key positions 1..254 are the key's bytes 0..253; its last byte is never used.
+constexpr int kKeyCycle = 254;
+
+}  // namespace
+
 void XorStringWith(std::string& text, const std::uint8_t (&fileKey)[255]) {
-  int k = 1;
+  int k = 0;
   for (char& c : text) {
     c = static_cast<char>(static_cast<std::uint8_t>(c) ^ fileKey[k]);
-    if (++k == 255) k = 1;
+    if (++k == kKeyCycle) k = 0;
   }
 }
 
 std::string XorBytesWith(const std::uint8_t* data, std::size_t n, const std::uint8_t (&fileKey)[255]) {
   if (n <= 2) return {};
   std::string out(n - 2, '\0');
-  int k = 1;
+  int k = 0;
   for (std::size_t i = 0; i + 2 < n; ++i) {
     out[i] = static_cast<char>(data[i] ^ fileKey[k]);
-    if (++k == 255) k = 1;
+    if (++k == kKeyCycle) k = 0;
   }
   return out;
 }

@@ -10,7 +10,8 @@
 
 namespace qm {
 
-// In place; key positions 1..254 cycle, restarting at 1 on every call.
+// In place; key positions 1..254 (the key's bytes 0..253) cycle, restarting
+// at position 1 on every call.
 void XorString(std::string& text);
 // Every byte but the last two, each xor the key; 2 bytes or fewer give "".
 std::string XorBytes(const std::uint8_t* data, std::size_t n);

@@ -15,7 +15,7 @@
 namespace qm {
 
 std::string LauncherModeMarker() {
-  return std::string(reinterpret_cast<const char*>(keys::FileKey + 1), 50);
+  return std::string(reinterpret_cast<const char*>(keys::FileKey), 50);
 }
 
 bool WriteHandOffFile(const std::string& path, const HandOffRecords& plain) {
@@ -39,7 +39,7 @@ bool WriteHandOffFile(const std::string& path, const HandOffRecords& plain) {
   return true;
 }
 
-std::optional<LaunchInfo> ReadHandOffFile(const std::string& path, std::time_t now) {
+std::optional<LaunchInfo> LitFichierLancement(const std::string& path, std::time_t now) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   unsigned char data[kHandOffRecordSize * kHandOffRecords];

@@ -38,6 +38,6 @@ struct LaunchInfo {
 // Reads, checks and deletes the file. Nothing when it is missing, short,
 // unreadable, older than a minute at `now` (then it is deleted as well), or
 // cannot be deleted.
-std::optional<LaunchInfo> ReadHandOffFile(const std::string& path, std::time_t now);
+std::optional<LaunchInfo> LitFichierLancement(const std::string& path, std::time_t now);
 
 }  // namespace qm

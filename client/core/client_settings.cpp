@@ -79,7 +79,7 @@ ClientSettings LoadClientSettings(const std::string& path) {
   return ReadClientSettings(ini);
 }
 
-bool WriteQuickSlots(const std::string& path, const QuickSlots& slots) {
+bool WriteQuickSlots(const std::string& path, const TRaccourci& slots) {
   IniFile ini;
   if (!ini.Load(path)) return false;
   ini.Set("AM", std::to_string(slots.AM));

@@ -40,12 +40,13 @@ ClientSettings ReadClientSettings(const IniFile& ini);
 // Loads the file first; a missing file is a SettingsError.
 ClientSettings LoadClientSettings(const std::string& path);
 
-struct QuickSlots {
+// The three quick slots A, Z and E: an object number and a spell number each.
+struct TRaccourci {
   int AM = 0, AO = 0, ZM = 0, ZO = 0, EM = 0, EO = 0;
 };
 
 // Reloads the file (it may have changed), sets AM, AO, ZM, ZO, EM, EO in this
 // order and rewrites it. False when it cannot be read or written.
-bool WriteQuickSlots(const std::string& path, const QuickSlots& slots);
+bool WriteQuickSlots(const std::string& path, const TRaccourci& slots);
 
 }  // namespace qm

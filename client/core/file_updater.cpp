@@ -140,7 +140,7 @@ bool AllOk(const std::vector<ItemStatus>& statuses) {
 }
 
 std::vector<ItemStatus> DownloadFiles(Connection& conn, const std::string& appDir, PollState& poll,
-                                      std::string_view names, bool checkCrc, Clock& clock) {
+                                      std::string_view names, bool CheckCrc, Clock& clock) {
   std::vector<ItemStatus> status;
   if (TrimmedEmpty(names)) return status;
 
@@ -163,7 +163,7 @@ std::vector<ItemStatus> DownloadFiles(Connection& conn, const std::string& appDi
       LogDownloadError(item, "pas un fichier");
       continue;
     }
-    if (!isList && !checkCrc) {
+    if (!isList && !CheckCrc) {
       if (p == Presence::NonEmpty) {
         status[index].Outcome = ItemOutcome::Present;
         continue;
@@ -193,7 +193,7 @@ std::vector<ItemStatus> DownloadFiles(Connection& conn, const std::string& appDi
     return status;
   }
 
-  if (checkCrc && !check.empty()) {
+  if (CheckCrc && !check.empty()) {
     std::vector<Entry> stale;
     for (std::size_t start = 0; start < check.size(); start += kCrcPerRequest) {
       const std::size_t end = std::min(check.size(), start + kCrcPerRequest);
@@ -236,7 +236,7 @@ std::vector<ItemStatus> DownloadFiles(Connection& conn, const std::string& appDi
   return status;
 }
 
-std::vector<ItemStatus> DownloadFiles(std::string_view names, bool checkCrc) {
+std::vector<ItemStatus> DownloadFiles(std::string_view names, bool CheckCrc) {
   if (!Game.Link && TrimmedEmpty(names)) return {};
   if (!Game.Link) {
     std::vector<ItemStatus> status;
@@ -246,7 +246,7 @@ std::vector<ItemStatus> DownloadFiles(std::string_view names, bool checkCrc) {
     }
     return status;
   }
-  return DownloadFiles(*Game.Link, Game.AppDir, Game.Poll, names, checkCrc, GameClock());
+  return DownloadFiles(*Game.Link, Game.AppDir, Game.Poll, names, CheckCrc, GameClock());
 }
 
 }  // namespace qm

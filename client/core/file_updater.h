@@ -42,10 +42,10 @@ struct ItemStatus {
 // over 6,056 bytes is a protocol error: the partial file is removed and the
 // connection closed. `appDir` ends with "/".
 std::vector<ItemStatus> DownloadFiles(Connection& conn, const std::string& appDir, PollState& poll,
-                                      std::string_view names, bool checkCrc, Clock& clock = SystemClock());
+                                      std::string_view names, bool CheckCrc, Clock& clock = SystemClock());
 
 // The same over the game state's connection, folder and polling.
-std::vector<ItemStatus> DownloadFiles(std::string_view names, bool checkCrc);
+std::vector<ItemStatus> DownloadFiles(std::string_view names, bool CheckCrc);
 
 // True when every status is Ok.
 bool AllOk(const std::vector<ItemStatus>& statuses);

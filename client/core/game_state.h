@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,9 @@ struct GameState {
   PollState Poll;
   MessageTokens Tokens;  // rolling sequence values, one per message kind
   LinkHooks Hooks;       // routines of later parts the link calls
+  // PollServer, set at start-up: the rooms after the core let an outstanding
+  // poll answer in through it before a request that waits for its answer.
+  std::function<void()> PollServerHook;
   Clock* Clk = nullptr;  // ticks, delays, random numbers; null: the system clock
 
   // The player record and the class record.

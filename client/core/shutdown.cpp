@@ -83,7 +83,7 @@ void FermeClient() {
   Step([] {
     if (!Program.SettingsRead || Game.AppDir.empty()) return;
     const ClientSettings& s = Game.Settings;
-    const QuickSlots slots{s.AM, s.AO, s.ZM, s.ZO, s.EM, s.EO};
+    const TRaccourci slots{s.AM, s.AO, s.ZM, s.ZO, s.EM, s.EO};
     if (!WriteQuickSlots(Game.AppDir + "client.ini", slots)) {
       LogError("Impossible d'enregistrer les raccourcis dans client.ini", kArea);
     }

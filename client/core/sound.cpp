@@ -12,7 +12,7 @@ namespace qm {
 std::array<Mix_Chunk*, kSoundSlots> SoundChunks{};
 Mix_Music* CurrentMusic = nullptr;
 std::string CurrentMusicName;
-std::function<void(const std::string& names, bool checkCrc)> SoundDownloadHook;
+std::function<void(const std::string& names, bool CheckCrc)> SoundDownloadHook;
 
 namespace {
 

@@ -22,8 +22,8 @@ extern std::string CurrentMusicName;
 
 // Brings an item (a name such as "Sound\Holy2.wav") up to date with the
 // server before it is opened: set by the program to the file updater
-// (names, checkCrc). Does nothing until set.
-extern std::function<void(const std::string& names, bool checkCrc)> SoundDownloadHook;
+// (names, CheckCrc). Does nothing until set.
+extern std::function<void(const std::string& names, bool CheckCrc)> SoundDownloadHook;
 
 // Opens the mixer: 22,050 Hz, unsigned 8-bit mono, 512-sample buffer, the
 // ten slots as channels with the first four kept for numbered plays, and

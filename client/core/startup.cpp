@@ -20,6 +20,7 @@
 #include "client/core/frame_loop.h"
 #include "client/core/game_state.h"
 #include "client/core/login.h"
+#include "client/core/poll_step.h"
 #include "client/core/program_state.h"
 #include "client/core/screen_setup.h"
 #include "client/core/shutdown.h"
@@ -184,7 +185,7 @@ void InstallProgramHooks() {
     ProgramHooks.GereEvenements(true);
     if (SpriteEngine) SpriteEngine->SortSprites();
   };
-  SoundDownloadHook = [](const std::string& names, bool checkCrc) { DownloadFiles(names, checkCrc); };
+  SoundDownloadHook = [](const std::string& names, bool CheckCrc) { DownloadFiles(names, CheckCrc); };
   // A map load reloads the player's sheet with the new map's tint; a sheet
   // that fails to reload keeps the old one.
   World.Services.ReloadPlayerSkin = [] {
@@ -213,7 +214,7 @@ bool Startup(const std::string& programPath, int& exitCode) {
   }
 
   // The hand-off file; an unusable one ends the program silently.
-  const auto launch = ReadHandOffFile(Game.AppDir + kHandOffFileName, std::time(nullptr));
+  const auto launch = LitFichierLancement(Game.AppDir + kHandOffFileName, std::time(nullptr));
   if (!launch) return End(exitCode, nullptr);
   Game.PlayerName = launch->PlayerName;
   Game.Password = launch->Password;
@@ -223,6 +224,7 @@ bool Startup(const std::string& programPath, int& exitCode) {
 
   Game.InDialogue = false;
   Game.Quitter = false;
+  Game.PollServerHook = [] { PollServer(); };
   Game.ParcheminEnCours = -1;
   Game.Poll.PollErrorCount = 0;
 

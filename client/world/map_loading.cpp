@@ -24,10 +24,10 @@ struct Services {
   GameState& game;
   const MapLoadServices& s;
 
-  std::vector<ItemStatus> Download(const std::string& names, bool checkCrc) const {
-    if (s.Download) return s.Download(names, checkCrc);
+  std::vector<ItemStatus> Download(const std::string& names, bool CheckCrc) const {
+    if (s.Download) return s.Download(names, CheckCrc);
     if (!game.Link) throw MapFileError("Pas de connexion pour " + names);
-    return DownloadFiles(*game.Link, game.AppDir, game.Poll, names, checkCrc, GameClock(game));
+    return DownloadFiles(*game.Link, game.AppDir, game.Poll, names, CheckCrc, GameClock(game));
   }
   void Send(const std::string& text) const {
     if (s.Send) return s.Send(text);

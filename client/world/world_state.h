@@ -22,7 +22,7 @@ namespace qm {
 // for the routines of later parts, is skipped.
 struct MapLoadServices {
   // The file updater over the game state's connection.
-  std::function<std::vector<ItemStatus>(const std::string& names, bool checkCrc)> Download;
+  std::function<std::vector<ItemStatus>(const std::string& names, bool CheckCrc)> Download;
   std::function<void(const std::string& text)> Send;
   std::function<SDL_Surface*(const std::string& path, bool tinted)> LoadPicture;
   // The rain sound on channel 5, endless; and freeing that channel's sound.

@@ -5,8 +5,8 @@
 
 namespace qm::launcher {
 
-std::optional<std::vector<ClassInfo>> ParseClassList(std::string_view reply) {
-  std::vector<ClassInfo> out;
+std::optional<std::vector<TClasseInfo>> ParseClassList(std::string_view reply) {
+  std::vector<TClasseInfo> out;
   // Every pass consumes at least the entry's "|", so the walk always ends.
   while (!reply.empty()) {
     const auto bar = reply.find('|');
@@ -29,7 +29,7 @@ std::optional<std::vector<ClassInfo>> ParseClassList(std::string_view reply) {
       if (!v) return std::nullopt;
       values[i] = *v;
     }
-    ClassInfo info;
+    TClasseInfo info;
     info.Name = std::string(fields[0].substr(0, 50));
     info.Force = values[0];
     info.Dexterite = values[1];
@@ -44,7 +44,7 @@ std::optional<std::vector<ClassInfo>> ParseClassList(std::string_view reply) {
 
 std::string StatToStr(std::int32_t value) { return value < 0 ? text::kInfinite : std::to_string(value); }
 
-std::array<std::string, 6> ClassLabels(const ClassInfo& info) {
+std::array<std::string, 6> ClassLabels(const TClasseInfo& info) {
   return {std::string(text::kForceIni) + StatToStr(info.Force),
           std::string(text::kDextIni) + StatToStr(info.Dexterite),
           std::string(text::kConstIni) + StatToStr(info.Constitution),

@@ -10,7 +10,7 @@
 
 namespace qm::launcher {
 
-struct ClassInfo {
+struct TClasseInfo {
   std::string Name;  // at most 50 characters
   std::int32_t NiveauMax = 0;
   std::int32_t PointsParNiveau = 0;
@@ -23,7 +23,7 @@ struct ClassInfo {
 // The answer to "classe:": entries "Name,Force,Dexterite,Constitution,Magie,
 // NiveauMax,PointsParNiveau|", the last one ended by "|" as well. Nothing
 // when an entry lacks a separator or a number is not a whole number.
-std::optional<std::vector<ClassInfo>> ParseClassList(std::string_view reply);
+std::optional<std::vector<TClasseInfo>> ParseClassList(std::string_view reply);
 
 // "Infinie" for a negative value, else the decimal text.
 std::string StatToStr(std::int32_t value);
@@ -31,6 +31,6 @@ std::string StatToStr(std::int32_t value);
 // The six value labels of the class window for one class, in the order
 // Lbl_ForceIni, Lbl_DextIni, Lbl_ConstIni, Lbl_MagieIni, Lbl_lvlMax,
 // Lbl_lvluppoint.
-std::array<std::string, 6> ClassLabels(const ClassInfo& info);
+std::array<std::string, 6> ClassLabels(const TClasseInfo& info);
 
 }  // namespace qm::launcher

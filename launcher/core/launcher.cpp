@@ -180,7 +180,7 @@ void Launcher::WriteLoginFile(const std::string& account, const std::string& pas
   if (!WriteHandOffFile(ClientFile(kHandOffFileName), records)) throw std::runtime_error(text::kCannotWriteHandOff);
 }
 
-bool Launcher::StartProgram(const std::string& relativePath) {
+bool Launcher::RunProcess(const std::string& relativePath) {
   std::string error;
   if (processes_.Start(paths_.Folder + relativePath, error)) return true;
   ::unlink(ClientFile(kHandOffFileName).c_str());
@@ -226,7 +226,7 @@ void Launcher::Bt_LaunchClick() {
     }
     SaveOptions(ClientFile(kIniName), options, true);
     WriteLoginFile(AccountName(account.Name), password);
-    if (!StartProgram(kClientLocalName)) {
+    if (!RunProcess(kClientLocalName)) {
       Enable(true, true, true);
       return;
     }
@@ -253,24 +253,24 @@ void Launcher::Bt_RedefineKeysClick() {
     // The key-binding program needs no account: it gets neither name nor
     // password.
     WriteLoginFile("", "");
-    StartProgram(kKeyBindingLocalName);
+    RunProcess(kKeyBindingLocalName);
     view_.FocusMemo();
   } catch (const std::exception& e) {
     view_.ReportError(e.what());
   }
 }
 
-bool Launcher::EditKeyDown(int key) {
+bool Launcher::Ed_LoginKeyDown(int key) {
   if (key != 13) return false;
   Bt_LaunchClick();
   return true;
 }
 
-void Launcher::Finish() {
-  if (finished_) return;
-  finished_ = true;
-  // The class chosen in the class window goes out last, on the connection
-  // that is still open, before the network library ends.
+bool Launcher::Ed_PasswordKeyDown(int key) { return Ed_LoginKeyDown(key); }
+
+void Launcher::FormDestroy() {
+  if (classSent_) return;
+  classSent_ = true;
   if (classLogin_ && sock_ && !sock_->Broken()) {
     try {
       sock_->SendMsg("chooseclasse:" + *classLogin_ + "," + std::to_string(classIndex_));
@@ -278,6 +278,15 @@ void Launcher::Finish() {
       // The server is gone; the launcher ends all the same.
     }
   }
+  classes_.reset();
+}
+
+void Launcher::FormClose() {
+  if (finished_) return;
+  finished_ = true;
+  // The class choice goes out before the connection and the network library
+  // end.
+  FormDestroy();
   if (sock_) sock_->Close();
   if (netUp_) net_.QuitNet();
   if (sdlUp_) net_.QuitSdl();

@@ -48,10 +48,14 @@ class Launcher {
   void Bt_RedefineKeysClick();
   // Enter (13) in either edit box launches; other keys belong to the box.
   // True when the key was used.
-  bool EditKeyDown(int key);
-  // When the process ends, after the main window closed: the class choice
-  // goes to the server, then the network library and SDL end.
-  void Finish();
+  bool Ed_LoginKeyDown(int key);
+  bool Ed_PasswordKeyDown(int key);
+  // When the main window has closed: the class window goes (FormDestroy),
+  // then the network library and SDL end and the connection closes.
+  void FormClose();
+  // The class window's end: the class chosen in it goes to the server on the
+  // connection that is still open. Runs once; nothing without a class window.
+  void FormDestroy();
   // Collects ended child processes (the key-binding program).
   void ReapChildren() { processes_.Reap(); }
 
@@ -80,7 +84,7 @@ class Launcher {
                                                    const Account& account)>& then);
   bool ChooseClass(const std::string& loginTyped);
   void WriteLoginFile(const std::string& account, const std::string& password);
-  bool StartProgram(const std::string& relativePath);
+  bool RunProcess(const std::string& relativePath);
   void RemoveStaleHandOff();
   Connection& Link();
   void Enable(bool login, bool password, bool launch);
@@ -99,10 +103,11 @@ class Launcher {
   bool sdlUp_ = false;
   bool netUp_ = false;
   bool finished_ = false;
+  bool classSent_ = false;
 
   // The class window: its classes once fetched, and the choice sent when
   // the launcher ends.
-  std::optional<std::vector<ClassInfo>> classes_;
+  std::optional<std::vector<TClasseInfo>> classes_;
   std::optional<std::string> classLogin_;
   int classIndex_ = -1;
 };

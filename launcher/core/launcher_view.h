@@ -61,7 +61,7 @@ class LauncherView {
   // Shows the class window modally with these classes (never empty), the
   // first one selected; returns the item selected when it was closed, -1
   // when none.
-  virtual int ChooseClass(const std::vector<ClassInfo>& classes) = 0;
+  virtual int ChooseClass(const std::vector<TClasseInfo>& classes) = 0;
 
   // Closes the main window; the launcher ends once its event loop returns.
   virtual void CloseWindow() = 0;

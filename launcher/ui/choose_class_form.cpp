@@ -31,7 +31,10 @@ int ClassListBox::handle(int event) {
   return Fl_Hold_Browser::handle(event);
 }
 
-ChooseClassForm::ChooseClassForm() : Fl_Double_Window(kWidth, kHeight) {
+TFrm_ChooseClass* Frm_ChooseClass = nullptr;
+
+TFrm_ChooseClass::TFrm_ChooseClass() : Fl_Double_Window(kWidth, kHeight) {
+  Frm_ChooseClass = this;
   copy_label(Latin1ToUtf8(text::kClassCaption).c_str());
   labelsize(11);
   position((Fl::w() - kWidth) / 2, (Fl::h() - kHeight) / 2);
@@ -49,7 +52,7 @@ ChooseClassForm::ChooseClassForm() : Fl_Double_Window(kWidth, kHeight) {
   // Created in tab order: the list, then the button.
   LB_ChooseClasse = new ClassListBox(0, 0, 129, 569);
   LB_ChooseClasse->textsize(11);
-  LB_ChooseClasse->callback([](Fl_Widget*, void* self) { static_cast<ChooseClassForm*>(self)->ShowSelected(); },
+  LB_ChooseClasse->callback([](Fl_Widget*, void* self) { static_cast<TFrm_ChooseClass*>(self)->LB_ChooseClasseClick(); },
                             this);
   LB_ChooseClasse->when(FL_WHEN_CHANGED);
   Lbl_ForceIni = ValueLabel(144, 8, 113, 12, text::kClassLayoutLabels[0]);
@@ -63,16 +66,20 @@ ChooseClassForm::ChooseClassForm() : Fl_Double_Window(kWidth, kHeight) {
   Bt_Launch->copy_label(Latin1ToUtf8(text::kButtonChooseClass).c_str());
   Bt_Launch->labelfont(FL_HELVETICA_BOLD);
   Bt_Launch->labelsize(16);
-  Bt_Launch->callback([](Fl_Widget*, void* self) { static_cast<ChooseClassForm*>(self)->hide(); }, this);
+  Bt_Launch->callback([](Fl_Widget*, void* self) { static_cast<TFrm_ChooseClass*>(self)->hide(); }, this);
   Panel1->end();
   end();
 }
 
-std::array<Fl_Box*, 6> ChooseClassForm::Labels() const {
+TFrm_ChooseClass::~TFrm_ChooseClass() {
+  if (Frm_ChooseClass == this) Frm_ChooseClass = nullptr;
+}
+
+std::array<Fl_Box*, 6> TFrm_ChooseClass::Labels() const {
   return {Lbl_ForceIni, Lbl_DextIni, Lbl_ConstIni, Lbl_MagieIni, Lbl_lvlMax, Lbl_lvluppoint};
 }
 
-void ChooseClassForm::Fill(const std::vector<ClassInfo>& classes) {
+void TFrm_ChooseClass::Fill(const std::vector<TClasseInfo>& classes) {
   classes_ = classes;
   LB_ChooseClasse->clear();
   for (const auto& c : classes_) {
@@ -80,12 +87,12 @@ void ChooseClassForm::Fill(const std::vector<ClassInfo>& classes) {
     LB_ChooseClasse->add(("@." + Latin1ToUtf8(c.Name)).c_str());
   }
   if (!classes_.empty()) LB_ChooseClasse->select(1);
-  ShowSelected();
+  LB_ChooseClasseClick();
 }
 
-int ChooseClassForm::Selected() const { return LB_ChooseClasse->value() - 1; }
+int TFrm_ChooseClass::Selected() const { return LB_ChooseClasse->value() - 1; }
 
-void ChooseClassForm::ShowSelected() {
+void TFrm_ChooseClass::LB_ChooseClasseClick() {
   const int i = Selected();
   if (i < 0 || i >= static_cast<int>(classes_.size())) return;
   const auto texts = ClassLabels(classes_[static_cast<std::size_t>(i)]);
@@ -95,14 +102,14 @@ void ChooseClassForm::ShowSelected() {
   redraw();
 }
 
-void ChooseClassForm::ShowModal() {
+void TFrm_ChooseClass::ShowModal() {
   set_modal();
   show();
   LB_ChooseClasse->take_focus();
   while (shown()) Fl::wait();
 }
 
-std::array<std::string, 6> ChooseClassForm::LabelTexts() const {
+std::array<std::string, 6> TFrm_ChooseClass::LabelTexts() const {
   std::array<std::string, 6> out;
   const auto labels = Labels();
   for (std::size_t k = 0; k < labels.size(); ++k) {

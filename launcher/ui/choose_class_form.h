@@ -25,15 +25,16 @@ class ClassListBox : public Fl_Hold_Browser {
   int handle(int event) override;
 };
 
-class ChooseClassForm : public Fl_Double_Window {
+class TFrm_ChooseClass : public Fl_Double_Window {
  public:
-  ChooseClassForm();
+  TFrm_ChooseClass();
+  ~TFrm_ChooseClass() override;
 
   // FormCreate's filling: one item per class, the first selected and shown.
-  void Fill(const std::vector<ClassInfo>& classes);
-  // LB_ChooseClasseClick: the labels of the selected class; nothing when
+  void Fill(const std::vector<TClasseInfo>& classes);
+  // The labels of the selected class; nothing when
   // none is selected.
-  void ShowSelected();
+  void LB_ChooseClasseClick();
   // The selected item from 0, -1 when none.
   int Selected() const;
   // Shows the window modally; returns when it is closed, whichever way.
@@ -54,9 +55,12 @@ class ChooseClassForm : public Fl_Double_Window {
 
  private:
   std::array<Fl_Box*, 6> Labels() const;
-  std::vector<ClassInfo> classes_;
+  std::vector<TClasseInfo> classes_;
   std::vector<unsigned char> picturePixels_;
   std::unique_ptr<Fl_RGB_Image> picture_;
 };
+
+// The class window once made, until it is destroyed; empty before.
+extern TFrm_ChooseClass* Frm_ChooseClass;
 
 }  // namespace qm::launcher::ui

@@ -8,7 +8,7 @@
 
 namespace qm::launcher::ui {
 
-FltkView::FltkView(MainForm& form) : form_(form) {}
+FltkView::FltkView(TFrm_Principal& form) : form_(form) {}
 
 FltkView::~FltkView() = default;
 
@@ -21,9 +21,9 @@ void FltkView::AddLog(const std::string& line) {
 void FltkView::ShowControls() { form_.ShowControls(); }
 
 void FltkView::SetOptions(const OptionControls& o) {
-  MainForm::SetToggle(form_.CB_FullScreen, o.FullScreen);
-  MainForm::SetToggle(form_.CB_Musique, o.Music);
-  MainForm::SetToggle(form_.CB_Son, o.Sound);
+  TFrm_Principal::SetToggle(form_.CB_FullScreen, o.FullScreen);
+  TFrm_Principal::SetToggle(form_.CB_Musique, o.Music);
+  TFrm_Principal::SetToggle(form_.CB_Son, o.Sound);
   form_.CB_Zoom->value(o.Zoom);
   form_.Ed_Transparence->SetLatin1(o.Transparence);
   form_.CB_Joystick->value(o.Joystick);
@@ -69,9 +69,9 @@ bool FltkView::AskYesNo(const std::string& text) {
 
 void FltkView::ReportError(const std::string& text) { fl_alert("%s", Latin1ToUtf8(text).c_str()); }
 
-int FltkView::ChooseClass(const std::vector<ClassInfo>& classes) {
+int FltkView::ChooseClass(const std::vector<TClasseInfo>& classes) {
   if (!classWindow_) {
-    classWindow_ = std::make_unique<ChooseClassForm>();
+    classWindow_ = std::make_unique<TFrm_ChooseClass>();
     classWindow_->Fill(classes);
   }
   classWindow_->ShowModal();

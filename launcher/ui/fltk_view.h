@@ -15,7 +15,7 @@ namespace qm::launcher::ui {
 
 class FltkView : public LauncherView {
  public:
-  explicit FltkView(MainForm& form);
+  explicit FltkView(TFrm_Principal& form);
   ~FltkView() override;
 
   void AddLog(const std::string& line) override;
@@ -32,16 +32,16 @@ class FltkView : public LauncherView {
   void ShowMessage(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
   void ReportError(const std::string& text) override;
-  int ChooseClass(const std::vector<ClassInfo>& classes) override;
+  int ChooseClass(const std::vector<TClasseInfo>& classes) override;
   void CloseWindow() override;
   ScreenSize Screen() override;
 
   // The class window once made (it lives until the launcher ends).
-  ChooseClassForm* ClassWindow() { return classWindow_.get(); }
+  TFrm_ChooseClass* ClassWindow() { return classWindow_.get(); }
 
  private:
-  MainForm& form_;
-  std::unique_ptr<ChooseClassForm> classWindow_;
+  TFrm_Principal& form_;
+  std::unique_ptr<TFrm_ChooseClass> classWindow_;
 };
 
 }  // namespace qm::launcher::ui

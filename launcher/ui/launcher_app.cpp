@@ -17,7 +17,7 @@ constexpr double kStartUpDelay = 0.5;  // Timer1: 500 ms, once
 constexpr double kReapPeriod = 1.0;
 
 struct App {
-  MainForm form;
+  TFrm_Principal form;
   FltkView view{form};
   std::unique_ptr<NetStarter> net = MakeSdlNetStarter();
   SpawnProcessStarter processes;
@@ -48,13 +48,14 @@ int LauncherMain(const std::string& programPath) {
   Fl::scheme("gtk+");
   fl_message_title_default("Quellmark");
   App app(programPath);
-  MainForm& form = app.form;
+  TFrm_Principal& form = app.form;
   Launcher& launcher = app.launcher;
 
   form.OnLaunch = [&launcher] { launcher.Bt_LaunchClick(); };
   form.OnDeleteCharacter = [&launcher] { launcher.Bt_SupprPersonnageClick(); };
   form.OnRedefineKeys = [&launcher] { launcher.Bt_RedefineKeysClick(); };
-  form.OnEditKeyDown = [&launcher](int key) { return launcher.EditKeyDown(key); };
+  form.OnLoginKeyDown = [&launcher](int key) { return launcher.Ed_LoginKeyDown(key); };
+  form.OnPasswordKeyDown = [&launcher](int key) { return launcher.Ed_PasswordKeyDown(key); };
   form.OnRefusedInput = [&app] { app.view.ShowMessage(text::kRefusedInput); };
 
   launcher.FormCreate();
@@ -65,7 +66,7 @@ int LauncherMain(const std::string& programPath) {
 
   Fl::remove_timeout(StartUp, &launcher);
   Fl::remove_timeout(Reap, &launcher);
-  launcher.Finish();
+  launcher.FormClose();
   return 0;
 }
 

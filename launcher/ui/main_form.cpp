@@ -32,7 +32,7 @@ T* Label(int x, int y, int w, int h, const char* latin1, int size) {
 Fl_Toggle_Button* Toggle(int x, int y, int w, int h) {
   auto* box = new Fl_Toggle_Button(x, y, w, h);
   box->labelsize(11);
-  box->callback([](Fl_Widget* w, void*) { MainForm::ToggleChanged(static_cast<Fl_Toggle_Button*>(w)); });
+  box->callback([](Fl_Widget* w, void*) { TFrm_Principal::CB_FullScreenChange(static_cast<Fl_Toggle_Button*>(w)); });
   return box;
 }
 
@@ -100,7 +100,10 @@ std::string EditBox<Base>::Latin1() const {
 template class EditBox<Fl_Input>;
 template class EditBox<Fl_Secret_Input>;
 
-MainForm::MainForm() : Fl_Double_Window(kWidth, kHeight) {
+TFrm_Principal* Frm_Principal = nullptr;
+
+TFrm_Principal::TFrm_Principal() : Fl_Double_Window(kWidth, kHeight) {
+  Frm_Principal = this;
   copy_label(Latin1ToUtf8(text::kMainCaption).c_str());
   labelsize(11);
   position((Fl::w() - kWidth) / 2, (Fl::h() - kHeight) / 2);
@@ -169,19 +172,19 @@ MainForm::MainForm() : Fl_Double_Window(kWidth, kHeight) {
     w->hide();
   });
 
-  Label1->OnClick = [this] { SetToggle(CB_FullScreen, !CB_FullScreen->value()); };
-  Label2->OnClick = [this] { SetToggle(CB_Musique, !CB_Musique->value()); };
-  Label3->OnClick = [this] { SetToggle(CB_Son, !CB_Son->value()); };
+  Label1->OnClick = [this] { Label1Click(); };
+  Label2->OnClick = [this] { Label2Click(); };
+  Label3->OnClick = [this] { Label3Click(); };
   Bt_Launch->callback([](Fl_Widget*, void* self) {
-    auto* form = static_cast<MainForm*>(self);
+    auto* form = static_cast<TFrm_Principal*>(self);
     if (form->OnLaunch) form->OnLaunch();
   }, this);
   Bt_RedefineKeys->callback([](Fl_Widget*, void* self) {
-    auto* form = static_cast<MainForm*>(self);
+    auto* form = static_cast<TFrm_Principal*>(self);
     if (form->OnRedefineKeys) form->OnRedefineKeys();
   }, this);
   Bt_SupprPersonnage->callback([](Fl_Widget*, void* self) {
-    auto* form = static_cast<MainForm*>(self);
+    auto* form = static_cast<TFrm_Principal*>(self);
     if (form->OnDeleteCharacter) form->OnDeleteCharacter();
   }, this);
   for (auto* edit : {Ed_Login, Ed_Transparence}) {
@@ -192,8 +195,8 @@ MainForm::MainForm() : Fl_Double_Window(kWidth, kHeight) {
   Ed_Password->OnRefused = [this] {
     if (OnRefusedInput) OnRefusedInput();
   };
-  Ed_Login->OnKeyDown = [this](int key) { return OnEditKeyDown && OnEditKeyDown(key); };
-  Ed_Password->OnKeyDown = [this](int key) { return OnEditKeyDown && OnEditKeyDown(key); };
+  Ed_Login->OnKeyDown = [this](int key) { return OnLoginKeyDown && OnLoginKeyDown(key); };
+  Ed_Password->OnKeyDown = [this](int key) { return OnPasswordKeyDown && OnPasswordKeyDown(key); };
 
   // Only the picture and the message pane show until the start-up is done.
   for (Fl_Widget* w : {static_cast<Fl_Widget*>(Label1), static_cast<Fl_Widget*>(Label2),
@@ -207,18 +210,19 @@ MainForm::MainForm() : Fl_Double_Window(kWidth, kHeight) {
   }
 }
 
-MainForm::~MainForm() {
+TFrm_Principal::~TFrm_Principal() {
+  if (Frm_Principal == this) Frm_Principal = nullptr;
   // The display does not own its buffer.
   Memo1->buffer(nullptr);
   delete memoBuffer_;
 }
 
-std::vector<Fl_Widget*> MainForm::TabOrder() const {
+std::vector<Fl_Widget*> TFrm_Principal::TabOrder() const {
   return {Ed_Login,    Ed_Password, Bt_Launch, Bt_RedefineKeys, Bt_SupprPersonnage, Ed_Transparence,
           CB_Joystick, CB_Zoom,     Memo1,     CB_FullScreen,   CB_Musique,         CB_Son};
 }
 
-void MainForm::AddLog(const std::string& latin1) {
+void TFrm_Principal::AddLog(const std::string& latin1) {
   if (!memoEmpty_) memoBuffer_->append("\n");
   memoBuffer_->append(Latin1ToUtf8(latin1).c_str());
   memoEmpty_ = false;
@@ -226,26 +230,30 @@ void MainForm::AddLog(const std::string& latin1) {
   Memo1->show_insert_position();
 }
 
-std::string MainForm::MemoText() const {
+std::string TFrm_Principal::MemoText() const {
   char* t = memoBuffer_->text();
   std::string out = t ? t : "";
   free(t);
   return out;
 }
 
-void MainForm::ShowControls() {
+void TFrm_Principal::ShowControls() {
   for (int i = 0; i < children(); ++i) child(i)->show();
   redraw();
 }
 
-void MainForm::ToggleChanged(Fl_Toggle_Button* box) {
+void TFrm_Principal::CB_FullScreenChange(Fl_Toggle_Button* box) {
   box->label(box->value() ? text::kToggleOn : "");
   box->redraw();
 }
 
-void MainForm::SetToggle(Fl_Toggle_Button* box, bool on) {
+void TFrm_Principal::Label1Click() { SetToggle(CB_FullScreen, !CB_FullScreen->value()); }
+void TFrm_Principal::Label2Click() { SetToggle(CB_Musique, !CB_Musique->value()); }
+void TFrm_Principal::Label3Click() { SetToggle(CB_Son, !CB_Son->value()); }
+
+void TFrm_Principal::SetToggle(Fl_Toggle_Button* box, bool on) {
   box->value(on ? 1 : 0);
-  ToggleChanged(box);
+  CB_FullScreenChange(box);
 }
 
 }  // namespace qm::launcher::ui

@@ -51,10 +51,10 @@ class EditBox : public Base {
 using EditLine = EditBox<Fl_Input>;
 using EditSecret = EditBox<Fl_Secret_Input>;
 
-class MainForm : public Fl_Double_Window {
+class TFrm_Principal : public Fl_Double_Window {
  public:
-  MainForm();
-  ~MainForm() override;
+  TFrm_Principal();
+  ~TFrm_Principal() override;
 
   // The message pane.
   void AddLog(const std::string& latin1);
@@ -62,8 +62,13 @@ class MainForm : public Fl_Double_Window {
   // Shows every control that starts hidden.
   void ShowControls();
 
-  // CB_FullScreenChange: the caption of a toggle box follows its state.
-  static void ToggleChanged(Fl_Toggle_Button* box);
+  // The change handler of the three toggle boxes: the caption of a box
+  // follows its state.
+  static void CB_FullScreenChange(Fl_Toggle_Button* box);
+  // Clicking the word beside a toggle box switches the box.
+  void Label1Click();
+  void Label2Click();
+  void Label3Click();
   static void SetToggle(Fl_Toggle_Button* box, bool on);
 
   Fl_Box* Image1 = nullptr;
@@ -94,7 +99,8 @@ class MainForm : public Fl_Double_Window {
   std::function<void()> OnLaunch;
   std::function<void()> OnRedefineKeys;
   std::function<void()> OnDeleteCharacter;
-  std::function<bool(int)> OnEditKeyDown;
+  std::function<bool(int)> OnLoginKeyDown;     // Ed_LoginKeyDown
+  std::function<bool(int)> OnPasswordKeyDown;  // Ed_PasswordKeyDown
   std::function<void()> OnRefusedInput;
 
  private:
@@ -103,5 +109,8 @@ class MainForm : public Fl_Double_Window {
   Fl_Text_Buffer* memoBuffer_ = nullptr;
   bool memoEmpty_ = true;
 };
+
+// The one main window while it exists (set by its constructor).
+extern TFrm_Principal* Frm_Principal;
 
 }  // namespace qm::launcher::ui

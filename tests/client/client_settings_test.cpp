@@ -73,7 +73,7 @@ TEST(ClientSettings, ValuesTable) {
 TEST(ClientSettings, QuickSlotWriteBackKeepsEveryOtherLine) {
   TempDir dir;
   WriteFile(dir / "client.ini", "; comment\r\nServer=host\r\nOther=1=2\r\nAO=4\r\nno equals sign\r\nZM=9\r\n");
-  QuickSlots q;
+  TRaccourci q;
   q.AO = 12;
   q.EO = 3;
   ASSERT_TRUE(WriteQuickSlots(dir / "client.ini", q));

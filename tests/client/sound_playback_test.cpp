@@ -21,9 +21,9 @@ class SoundTest : public ::testing::Test {
     Game.Settings.Sound = true;
     Game.Settings.Music = true;
     CurrentMusicName.clear();
-    SoundDownloadHook = [this](const std::string& names, bool checkCrc) {
+    SoundDownloadHook = [this](const std::string& names, bool CheckCrc) {
       fetched_.push_back(names);
-      EXPECT_FALSE(checkCrc);
+      EXPECT_FALSE(CheckCrc);
     };
     test::WriteWav(dir_ / "Sound\\Holy2.wav", 2000);
     test::WriteWav(dir_ / "Sound\\pluie.wav", 2000);

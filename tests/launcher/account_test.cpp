@@ -69,7 +69,7 @@ TEST_F(AccountTest, LaunchWithACharacter) {
   ASSERT_EQ(::stat(Client(kHandOffFileName).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   // And through the client's reader.
-  const auto info = ReadHandOffFile(Client(kHandOffFileName), std::time(nullptr));
+  const auto info = LitFichierLancement(Client(kHandOffFileName), std::time(nullptr));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->PlayerName, "Bobby");
   EXPECT_EQ(info->Password, "se cret");
@@ -102,7 +102,7 @@ TEST_F(AccountTest, NameIsCutBeforeTheBracket) {
   world.Accounts["bob,pw"] = "Bob[GM]x||0";
   Ready("bob", "pw");
   launcher->Bt_LaunchClick();
-  const auto info = ReadHandOffFile(Client(kHandOffFileName), std::time(nullptr));
+  const auto info = LitFichierLancement(Client(kHandOffFileName), std::time(nullptr));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->PlayerName, "Bob");
   End();
@@ -252,9 +252,9 @@ TEST_F(AccountTest, ClientThatCannotStartGivesAMessageAndTheLauncherStays) {
 TEST_F(AccountTest, EnterInAnEditBoxLaunches) {
   world.Accounts["bob,pw"] = "bob||0";
   Ready("bob", "pw");
-  EXPECT_FALSE(launcher->EditKeyDown('a'));
+  EXPECT_FALSE(launcher->Ed_LoginKeyDown('a'));
   EXPECT_TRUE(processes.started.empty());
-  EXPECT_TRUE(launcher->EditKeyDown(13));
+  EXPECT_TRUE(launcher->Ed_PasswordKeyDown(13));
   EXPECT_EQ(processes.started.size(), 1u);
   End();
 }
@@ -309,7 +309,7 @@ TEST_F(AccountTest, KeyBindingStartHandsOverNoAccountAndNoPassword) {
   EXPECT_THAT(view.errors, IsEmpty());
   EXPECT_THAT(processes.started, ElementsAre(dir.Path() + "Client/redefinekeys"));
   EXPECT_EQ(processes.handOffAtStart.substr(0, 102), std::string(102, '\0'));
-  const auto info = ReadHandOffFile(Client(kHandOffFileName), std::time(nullptr));
+  const auto info = LitFichierLancement(Client(kHandOffFileName), std::time(nullptr));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->PlayerName, "");
   EXPECT_EQ(info->Password, "");

@@ -55,7 +55,7 @@ class FakeView : public LauncherView {
     return a;
   }
   void ReportError(const std::string& text) override { errors.push_back(text); }
-  int ChooseClass(const std::vector<ClassInfo>& classes) override {
+  int ChooseClass(const std::vector<TClasseInfo>& classes) override {
     classWindows.push_back(classes);
     return chosenClass;
   }
@@ -76,7 +76,7 @@ class FakeView : public LauncherView {
   bool closed = false;
   int eventsProcessed = 0;
   int chosenClass = 0;
-  std::vector<std::vector<ClassInfo>> classWindows;
+  std::vector<std::vector<TClasseInfo>> classWindows;
   ScreenSize screen{1280, 1024};
 };
 
@@ -175,7 +175,7 @@ class LauncherTest : public ::testing::Test {
 
   // Ends the launcher (its connection closes) and the server's script.
   void End() {
-    if (launcher) launcher->Finish();
+    if (launcher) launcher->FormClose();
     EXPECT_TRUE(server.Finish()) << server.Report();
   }
 
@@ -192,7 +192,7 @@ class LauncherTest : public ::testing::Test {
     l.FormCreate();
     l.Timer1Timer();
     if (meanwhile) meanwhile(l);
-    l.Finish();
+    l.FormClose();
     EXPECT_TRUE(s2.Finish()) << s2.Report();
     return s2.Received();
   }

@@ -162,7 +162,7 @@ TEST_F(ProcessStartTest, LaunchStartsTheRealClientProgram) {
   ASSERT_TRUE(WaitForFile(folder + "started.txt"));
   EXPECT_EQ(ReadFile(folder + "started.txt"), "0\n");
   EXPECT_EQ(ReadFile(folder + "handoff.copy").size(), 255u);
-  launcher.Finish();
+  launcher.FormClose();
   EXPECT_TRUE(server.Finish()) << server.Report();
   for (int i = 0; i < 500 && !starter.Running().empty(); ++i) {
     starter.Reap();

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   const std::string folder = slash == std::string::npos ? "" : self.substr(0, slash + 1);
   Note(folder, "started with " + std::to_string(argc - 1) + " arguments");
 
-  const auto info = qm::ReadHandOffFile(folder + qm::kHandOffFileName, std::time(nullptr));
+  const auto info = qm::LitFichierLancement(folder + qm::kHandOffFileName, std::time(nullptr));
   if (!info) {
     Note(folder, "no hand-off file");
     return 0;

@@ -158,7 +158,7 @@ TEST_F(LauncherTest, EachNetworkStepHasItsOwnFailure) {
     EXPECT_EQ(n.netQuits, c.netQuits);
     EXPECT_EQ(n.sdlQuits, c.sdlQuits);
     EXPECT_FALSE(v.controlsShown);
-    l.Finish();  // the libraries still running end with the window
+    l.FormClose();  // the libraries still running end with the window
     EXPECT_EQ(n.netQuits, c.netlib && c.sdl ? 1 : 0);
     EXPECT_EQ(n.sdlQuits, c.sdl ? 1 : 0);
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "qm_keys.h"
 #include "shared/file_key.h"
 #include "shared/file_names.h"
 #include "tests/tools/temp_dir.h"
@@ -46,15 +47,26 @@ TEST(FileNames, AccentsOnlyTouchTheFilesOwnName) {
   EXPECT_THROW(GetFileSize(folder + "missing"), std::runtime_error);
 }
 
-TEST(FileKey, XorStringCyclesOverPositionsOneTo254) {
+TEST(FileKey, PositionsOneTo254AreTheKeysBytesZeroTo253) {
+  // 300 zero characters read back the key itself: bytes 0..253, then 0..45.
   std::string text(300, '\0');
   XorString(text);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    ASSERT_EQ(static_cast<std::uint8_t>(text[i]), keys::FileKey[i % 254]) << "character " << i;
+  }
   std::string again(46, '\0');
   XorString(again);
-  EXPECT_EQ(text.substr(254), again) << "positions 1..254, then 1..46 again";
+  EXPECT_EQ(text.substr(254), again) << "every call starts again at position 1";
   std::string empty;
   XorString(empty);
   EXPECT_TRUE(empty.empty());
+
+  // XorBytes walks the same positions and leaves out the last two bytes.
+  const std::vector<std::uint8_t> zeros(258, 0);
+  const std::string bytes = XorBytes(zeros);
+  ASSERT_EQ(bytes.size(), 256u);
+  EXPECT_EQ(bytes.substr(0, 255), text.substr(0, 255));
+  EXPECT_EQ(XorBytes(std::vector<std::uint8_t>{0x61, 0x62, 0x63}).size(), 1u);
 }
 
 TEST(FileKey, TextToXorBytesLeavesOutTheLastCharacter) {

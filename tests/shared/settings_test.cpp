@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include "qm_keys.h"
 #include "shared/file_key.h"
 #include "shared/handoff_file.h"
 #include "shared/ini_file.h"
@@ -47,7 +48,11 @@ TEST(HandOffFile, RoundTripAndTheModeMarker) {
   const std::string raw = ReadFile(path);
   EXPECT_EQ(raw[102], 50) << "the mode record is 50 characters";
   EXPECT_EQ(raw.substr(103, 50), std::string(50, '\0')) << "whose key form is all zero";
-  const auto info = ReadHandOffFile(path, std::time(nullptr));
+  EXPECT_EQ(LauncherModeMarker(), std::string(reinterpret_cast<const char*>(keys::FileKey), 50))
+      << "the key's first 50 bytes";
+  EXPECT_EQ(static_cast<std::uint8_t>(raw[1]), 'A' ^ keys::FileKey[0]) << "each record from the key's byte 0";
+  EXPECT_EQ(static_cast<std::uint8_t>(raw[52]), 's' ^ keys::FileKey[0]);
+  const auto info = LitFichierLancement(path, std::time(nullptr));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->PlayerName, "Alice");
   EXPECT_EQ(info->Password, "s3cret");
@@ -57,11 +62,11 @@ TEST(HandOffFile, RoundTripAndTheModeMarker) {
   EXPECT_FALSE(test::FileExists(path)) << "read once and deleted";
 
   ASSERT_TRUE(WriteHandOffFile(path, Records("Plume")));
-  EXPECT_TRUE(ReadHandOffFile(path, std::time(nullptr))->PlainDataMode);
+  EXPECT_TRUE(LitFichierLancement(path, std::time(nullptr))->PlainDataMode);
   ASSERT_TRUE(WriteHandOffFile(path, Records("plume")));
-  EXPECT_FALSE(ReadHandOffFile(path, std::time(nullptr))->PlainDataMode);
+  EXPECT_FALSE(LitFichierLancement(path, std::time(nullptr))->PlainDataMode);
   ASSERT_TRUE(WriteHandOffFile(path, {"", "", "", "wide", ""}));
-  const auto keyBinding = ReadHandOffFile(path, std::time(nullptr));
+  const auto keyBinding = LitFichierLancement(path, std::time(nullptr));
   EXPECT_EQ(keyBinding->PlayerName, "");
   EXPECT_EQ(keyBinding->DecalageX, -1);
   EXPECT_EQ(keyBinding->DecalageY, -1);
@@ -72,15 +77,15 @@ TEST(HandOffFile, AgeShortFilesLengthBytesAndLinks) {
   const std::string path = dir / kHandOffFileName;
   ASSERT_TRUE(WriteHandOffFile(path, Records("")));
   test::AgeFile(path, 59);
-  EXPECT_TRUE(ReadHandOffFile(path, std::time(nullptr)));
+  EXPECT_TRUE(LitFichierLancement(path, std::time(nullptr)));
   ASSERT_TRUE(WriteHandOffFile(path, Records("")));
   test::AgeFile(path, 61);
-  EXPECT_FALSE(ReadHandOffFile(path, std::time(nullptr)));
+  EXPECT_FALSE(LitFichierLancement(path, std::time(nullptr)));
   EXPECT_FALSE(test::FileExists(path)) << "a file refused as too old is deleted too";
 
   WriteFile(path, std::string(254, '\0'));
-  EXPECT_FALSE(ReadHandOffFile(path, std::time(nullptr)));
-  EXPECT_FALSE(ReadHandOffFile(dir / "missing", std::time(nullptr)));
+  EXPECT_FALSE(LitFichierLancement(path, std::time(nullptr)));
+  EXPECT_FALSE(LitFichierLancement(dir / "missing", std::time(nullptr)));
 
   // A length byte above 50 reads 50 characters.
   std::string raw(255, '\0');
@@ -89,7 +94,7 @@ TEST(HandOffFile, AgeShortFilesLengthBytesAndLinks) {
   raw[0] = static_cast<char>(200);
   raw.replace(1, 50, name.substr(0, 50));
   WriteFile(path, raw);
-  const auto info = ReadHandOffFile(path, std::time(nullptr));
+  const auto info = LitFichierLancement(path, std::time(nullptr));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->PlayerName, std::string(50, 'n'));
 

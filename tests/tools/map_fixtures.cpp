@@ -205,12 +205,13 @@ MapFileSet MapFiles(const MapModel& m, bool plainData, MapBreak fault) {
   if (plainData) {
     f.Ev0 = lines.empty() ? std::string() : text + "\n";
   } else {
-    // Two trailing bytes that carry no text, then the whole through the key.
+    // Two trailing bytes that carry no text, then the whole through the key
+    // from its first byte, cycling over its bytes 0..253.
     f.Ev0 = text + "\r\n";
-    int k = 1;
+    std::size_t k = 0;
     for (char& c : f.Ev0) {
       c = static_cast<char>(static_cast<std::uint8_t>(c) ^ keys::FileKey[k]);
-      if (++k == 255) k = 1;
+      if (++k == 254) k = 0;
     }
   }
 

@@ -226,7 +226,7 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
       }
     }
   } endClient{client};
-  run.Finish();
+  run.FormClose();
 
   const bool captured = WaitFor(
       [&] {

@@ -99,11 +99,11 @@ TEST_F(WorldServerTest, TheLauncherBringsAFreshFolderUpToDateAndStartsTheClient)
     run.view.password = "demo";
     run.launcher.Bt_LaunchClick();
     ASSERT_EQ(run.processes.started, (std::vector<std::string>{base.Path() + "Client/client"}));
-    const auto handOff = ReadHandOffFile(base / "Client/SDL_Extract.dll", std::time(nullptr));
+    const auto handOff = LitFichierLancement(base / "Client/SDL_Extract.dll", std::time(nullptr));
     ASSERT_TRUE(handOff.has_value());
     EXPECT_EQ(handOff->PlayerName, "demo");
     EXPECT_EQ(handOff->Password, "demo");
-    run.launcher.Finish();
+    run.launcher.FormClose();
   }
   // A second start finds everything current: nothing is fetched again.
   LauncherRun again(base.Path(), server->Port());
@@ -141,7 +141,7 @@ TEST_F(WorldServerTest, ADeletedCharacterIsMadeAgainWithTheClassChosenAsTheLaunc
     reply = link.ReadMsg();
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  run.launcher.Finish();
+  run.launcher.FormClose();
   client.join();
   EXPECT_EQ(reply, "0,Quellmark,Aldric,Prairie");
   for (int i = 0; i < 200 && world->CheckPassword("demo", "demo") != "demo||0"; ++i)

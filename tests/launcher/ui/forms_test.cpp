@@ -17,9 +17,9 @@ namespace qm::launcher::test {
 namespace {
 
 using ::testing::ElementsAre;
-using ui::ChooseClassForm;
+using ui::TFrm_ChooseClass;
 using ui::FltkView;
-using ui::MainForm;
+using ui::TFrm_Principal;
 
 struct Geometry {
   Fl_Widget* widget;
@@ -62,7 +62,7 @@ void Key(Fl_Window& window, int key) {
 
 TEST(LauncherForms, MainWindowHasItsControls) {
   QM_NEED_DISPLAY();
-  MainForm form;
+  TFrm_Principal form;
   EXPECT_EQ(form.w(), 762);
   EXPECT_EQ(form.h(), 600);
   EXPECT_EQ(std::string(form.label()), "Quellmark");
@@ -131,7 +131,7 @@ TEST(LauncherForms, MainWindowHasItsControls) {
 
 TEST(LauncherForms, LabelClickTogglesItsBox) {
   QM_NEED_DISPLAY();
-  MainForm form;
+  TFrm_Principal form;
   form.ShowControls();
   form.show();
   Pump();
@@ -177,7 +177,7 @@ TEST(LauncherForms, LabelClickTogglesItsBox) {
 
 TEST(LauncherForms, TextOutsideLatin1IsRefused) {
   QM_NEED_DISPLAY();
-  MainForm form;
+  TFrm_Principal form;
   int refused = 0;
   form.OnRefusedInput = [&] { ++refused; };
   form.Ed_Login->value("bob");
@@ -215,14 +215,15 @@ TEST(LauncherForms, EnterInThePasswordBoxLaunches) {
   world.News = "Bonne partie";
   server.Run([world](Session& s) { qm::test::ServeLauncher(s, world); });
 
-  MainForm form;
+  TFrm_Principal form;
   FltkView view(form);
   LoopbackNet net(server.Port());
   FakeProcesses processes(dir.Path() + "Client/SDL_Extract.dll");
   qm::test::FakeClock clock;
   Launcher launcher(view, net, processes, clock, {dir.Path(), dir.Path() + "launcher"});
   launcher.SetReceiveTimeout(5000);
-  form.OnEditKeyDown = [&](int key) { return launcher.EditKeyDown(key); };
+  form.OnLoginKeyDown = [&](int key) { return launcher.Ed_LoginKeyDown(key); };
+  form.OnPasswordKeyDown = [&](int key) { return launcher.Ed_PasswordKeyDown(key); };
   launcher.FormCreate();
   form.show();
   Pump();
@@ -241,18 +242,18 @@ TEST(LauncherForms, EnterInThePasswordBoxLaunches) {
   EXPECT_THAT(processes.started, ElementsAre(dir.Path() + "Client/client"));
   EXPECT_FALSE(form.shown());
   EXPECT_FALSE(form.Bt_Launch->active());
-  const auto info = ReadHandOffFile(dir.Path() + "Client/SDL_Extract.dll", std::time(nullptr));
+  const auto info = LitFichierLancement(dir.Path() + "Client/SDL_Extract.dll", std::time(nullptr));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->PlayerName, "Bob");
   EXPECT_EQ(info->DecalageX, Fl::w());
   EXPECT_EQ(info->DecalageY, Fl::h());
-  launcher.Finish();
+  launcher.FormClose();
   EXPECT_TRUE(server.Finish()) << server.Report();
 }
 
 TEST(LauncherForms, ClassWindow) {
   QM_NEED_DISPLAY();
-  ChooseClassForm form;
+  TFrm_ChooseClass form;
   EXPECT_EQ(form.w(), 567);
   EXPECT_EQ(form.h(), 343);
   EXPECT_EQ(std::string(form.label()), Latin1ToUtf8("S\xE9lection classe de personnage"));
@@ -270,8 +271,8 @@ TEST(LauncherForms, ClassWindow) {
   };
   for (const auto& g : layout) ExpectGeometry(g);
 
-  ClassInfo a{"Guerrier", 50, 3, 10, 5, 8, -1};
-  ClassInfo b{"@Mage \xE9", -1, 5, 2, 4, 3, 12};
+  TClasseInfo a{"Guerrier", 50, 3, 10, 5, 8, -1};
+  TClasseInfo b{"@Mage \xE9", -1, 5, 2, 4, 3, 12};
   form.Fill({a, b});
   EXPECT_EQ(form.Selected(), 0);
   EXPECT_THAT(form.LabelTexts(), ElementsAre("Force Initial : 10", "Dexterite Initial : 5", "Constition Initial : 8",
@@ -285,7 +286,7 @@ TEST(LauncherForms, ClassWindow) {
 
   // Shown modally; Enter presses the default button, which closes it.
   Fl::add_timeout(0.2, [](void* f) {
-    auto* w = static_cast<ChooseClassForm*>(f);
+    auto* w = static_cast<TFrm_ChooseClass*>(f);
     Key(*w, FL_Enter);
   }, &form);
   form.ShowModal();
@@ -293,7 +294,7 @@ TEST(LauncherForms, ClassWindow) {
   EXPECT_EQ(form.Selected(), 1);
 
   // An empty list selects nothing and keeps the layout's texts.
-  ChooseClassForm empty;
+  TFrm_ChooseClass empty;
   empty.Fill({});
   EXPECT_EQ(empty.Selected(), -1);
   EXPECT_EQ(empty.LabelTexts()[0], "Force Initial : ");
