@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s.Transparence < 0 || s.Transparence > 255 || s.Zoom < 0) __builtin_trap();
   } catch (const qm::SettingsError&) {
   }
-  (void)qm::WriteQuickSlots(path, qm::QuickSlots{1, 2, 3, 4, 5, 6});
+  (void)qm::WriteQuickSlots(path, qm::TRaccourci{1, 2, 3, 4, 5, 6});
   try {
     const qm::launcher::LauncherSettings l = qm::launcher::LoadOrCreateSettings(path);
     if (l.Options.Zoom < 0 || l.Options.Zoom >= qm::launcher::kZoomItems || l.Options.Joystick < 0 ||

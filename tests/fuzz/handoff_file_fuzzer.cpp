@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = qm::fuzz::FreshFolder() + qm::kHandOffFileName;
   qm::test::WriteFile(path, qm::fuzz::AsText(data, size));
-  if (auto info = qm::ReadHandOffFile(path, std::time(nullptr))) {
+  if (auto info = qm::LitFichierLancement(path, std::time(nullptr))) {
     if (info->PlayerName.size() > 50 || info->Password.size() > 50) __builtin_trap();
   }
   return 0;

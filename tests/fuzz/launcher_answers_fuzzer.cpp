@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (buttons & 2) launcher.Bt_LaunchClick();
       if (buttons & 4) launcher.Bt_LaunchClick();
     }
-    launcher.Finish();
+    launcher.FormClose();
   } catch (const std::exception&) {
     // The handlers report their errors to the window: a raise is a finding.
     __builtin_trap();

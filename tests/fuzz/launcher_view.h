@@ -36,7 +36,7 @@ class QuietView final : public launcher::LauncherView {
     return yes;
   }
   void ReportError(const std::string&) override {}
-  int ChooseClass(const std::vector<launcher::ClassInfo>& classes) override {
+  int ChooseClass(const std::vector<launcher::TClasseInfo>& classes) override {
     return static_cast<int>(answers_ % (classes.size() + 1)) - 1;
   }
   void CloseWindow() override {}

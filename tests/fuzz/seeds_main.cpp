@@ -235,7 +235,7 @@ void LauncherAnswerSeeds() {
     l.FormCreate();
     l.Timer1Timer();
     l.Bt_LaunchClick();
-    l.Finish();
+    l.FormClose();
   }
   server.Finish(10000);
   Seed("launcher_answers", "launch-new-character", Byte(2) + Byte(1) + "R" + wire);
