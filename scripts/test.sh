@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once as built, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Headless: SDL's dummy
+# AddressSanitizer and UndefinedBehaviorSanitizer; then runs each fuzz target
+# for a bounded time (FUZZ_SECONDS, 25 by default). Headless: SDL's dummy
 # drivers, and a virtual X server for anything that opens a real window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,4 +28,6 @@ echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build-asan
-echo "All tests passed, as built and under the sanitizers."
+echo "== fuzz targets, each for a bounded time on its corpus"
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-25}"
+echo "All tests passed, as built and under the sanitizers, and the fuzz targets found nothing."

@@ -63,14 +63,12 @@ void Connection::Fill() {
     buf_.clear();
     head_ = 0;
   }
-  const std::size_t old = buf_.size();
-  buf_.resize(old + kRecvChunk);
-  const long got = transport_->Recv(buf_.data() + old, kRecvChunk);
-  if (got <= 0) {
-    buf_.resize(old);
-    Fail(got == 0 ? "connection closed by peer" : "receive failed");
-  }
-  buf_.resize(old + static_cast<std::size_t>(got));
+  // One landing area for every receive: growing the buffer by a whole
+  // chunk first would clear 64 KiB for each byte a slow peer trickles in.
+  if (!recv_) recv_ = std::make_unique_for_overwrite<std::uint8_t[]>(kRecvChunk);
+  const long got = transport_->Recv(recv_.get(), kRecvChunk);
+  if (got <= 0) Fail(got == 0 ? "connection closed by peer" : "receive failed");
+  buf_.insert(buf_.end(), recv_.get(), recv_.get() + got);
 }
 
 std::string Connection::ReadFrame() {

@@ -69,6 +69,7 @@ class Connection {
   KeyTable keys_;
   std::vector<std::uint8_t> buf_;
   std::size_t head_ = 0;  // first unread byte in buf_
+  std::unique_ptr<std::uint8_t[]> recv_;  // where each receive lands
   std::uint32_t timeoutMs_ = 0;
   std::uint32_t readPauseMs_ = 50;
   bool broken_ = false;

@@ -42,6 +42,10 @@ void ServeLauncher(Session& session, const LauncherWorld& world) {
       if (std::string(e.what()).find("closed by peer") != std::string::npos) return;
       throw;
     }
+    if (world.OnRequest && world.OnRequest(session, request)) {
+      if (session.Conn().Broken()) return;
+      continue;
+    }
     if (request == "version:6") {
       session.Int32(world.Revision);
     } else if (request == "log:|") {

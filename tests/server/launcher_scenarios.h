@@ -32,6 +32,9 @@ struct LauncherWorld {
   std::function<std::string(const std::string& chunk)> AnswerReport;
   // Called for every request the world does not know; it may answer.
   std::function<void(Session&, const std::string& request)> Other;
+  // Runs first for every request; true when it took the request (answered
+  // it, or closed the connection, which ends the exchange).
+  std::function<bool(Session&, const std::string& request)> OnRequest;
 };
 
 // The CRC-32 of a text as the server announces it.

@@ -1,0 +1,318 @@
+// The real client program against a hostile game server: names that try to
+// leave the client folder wherever a name arrives, lengths and numbers at
+// their limits, a connection cut at every step of the start-up and inside
+// every answer, and a poll answer that never comes. The client must never
+// crash, never hang, never ask for or write a refused name, and never leave a
+// cut-off download under its real name.
+//
+// Not here: an answer that never comes to one of the start-up's blocking
+// reads (login reply, download, player data); those reads have no time limit
+// yet.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qm_keys.h"
+#include "shared/connection.h"
+#include "shared/item_names.h"
+#include "tests/server/program_runner.h"
+#include "tests/server/program_scenarios.h"
+#include "tests/server/scenario_helpers.h"
+#include "tests/tools/temp_dir.h"
+
+namespace qm::test {
+namespace {
+
+// The client folder inside a folder of its own: a write that escapes the
+// client folder shows as a second entry beside it.
+class HostileServerTest : public ::testing::Test {
+ protected:
+  HostileServerTest() : dir(outer / "Client/") { ::mkdir(dir.c_str(), 0755); }
+
+  std::vector<std::string> Beside() const {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(outer.Path().c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != ".." && n != "Client") names.push_back(n);
+      }
+      ::closedir(d);
+    }
+    return names;
+  }
+  std::string Log() const { return FileExists(dir + "client.log") ? ReadFile(dir + "client.log") : ""; }
+
+  // The client with sound and music on, so their names are fetched too.
+  void Prepare(const ProgramWorld& world) {
+    ClientFolderOptions o;
+    o.Ini = StandardIni();
+    o.Ini.replace(o.Ini.find("Music=0"), 7, "Music=1");
+    o.Ini.replace(o.Ini.find("Sound=0"), 7, "Sound=1");
+    PrepareClientFolder(dir, world, o);
+  }
+
+  // Requests for items whose name holds `marker`.
+  std::vector<std::string> AskedFor(const std::string& marker) const {
+    std::vector<std::string> out;
+    for (const std::string& m : server.Received()) {
+      if ((StartsWith(m, "do:") || StartsWith(m, "ck:")) && m.find(marker) != std::string::npos) out.push_back(m);
+    }
+    return out;
+  }
+
+  TempDir outer;
+  std::string dir;
+  TestServer server;
+};
+
+// Three ways out of the client folder: up, absolute (aimed at the folder
+// beside it, so that a write would show), and down then up.
+std::string Escape(int form, const TempDir& outer, const std::string& place) {
+  switch (form) {
+    case 0: return "../esc-" + place + ".png";
+    case 1: return outer.Path() + "esc-" + place + ".png";
+    default: return "Chipset/../../esc-" + place + ".png";
+  }
+}
+
+class HostileNamesTest : public HostileServerTest, public ::testing::WithParamInterface<int> {};
+
+// Every name the server hands over in tables, player data and messages is
+// hostile; the game starts all the same, polls, and ends cleanly.
+TEST_P(HostileNamesTest, NamesThatLeaveTheFolderAreNeitherAskedForNorWritten) {
+  const int form = GetParam();
+  auto world = StandardProgramWorld();
+  auto esc = [&](const std::string& place) { return Escape(form, outer, place); };
+  world->Map.Record.Musique = esc("music");
+  world->Map.Fond = esc("background");
+  world->Tables.Maps.clear();
+  world->Tables.Fonds.clear();
+  AddMapTables(world->Tables, world->Map, 0);
+  MonsterFixture& rat = world->Tables.Monsters[0];
+  rat.SonAttaque = esc("monster-attack");
+  rat.SonBlessure = esc("monster-hurt");
+  rat.SonConcentration = esc("monster-focus");
+  MonsterFixture ghost = rat;
+  ghost.Nom = "Spectre";
+  ghost.Chipset = esc("monster-sheet");
+  world->Tables.Monsters.push_back(ghost);
+  world->Tables.Spells[0].Animation = esc("spell-animation");
+  world->Tables.Spells[0].Son = esc("spell-sound");
+  world->Link.Player.SonAttaque = esc("player-attack");
+  world->Link.Player.SonBlessure = esc("player-hurt");
+  world->Link.Player.SonConcentration = esc("player-focus");
+  RefreshWorldFiles(*world);
+  // The other players' sheets and sounds arrive in messages.
+  world->Link.PollAnswers = {"63:Bob,12,12,1," + esc("other-sheet") + ",40," + esc("other-a") + "," +
+                                 esc("other-b") + "," + esc("other-c") + ",Lames,0,0,|",
+                             "4:Bob,12,13,2,0,5|", "OK"};
+  Prepare(*world);
+  server.Run(ServeProgram(world));
+
+  ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
+  ASSERT_TRUE(WaitReceived(server, "66:", 30000, 4)) << Log() << client.Output();
+  client.Terminate();
+  ASSERT_TRUE(client.Wait(10000)) << Log();
+  EXPECT_EQ(client.Signal(), 0) << client.Output();
+  EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
+  EXPECT_TRUE(server.Finish(10000)) << server.Report();
+  EXPECT_EQ(AskedFor("esc-"), std::vector<std::string>{});
+  EXPECT_EQ(Beside(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, HostileNamesTest, ::testing::Values(0, 1, 2));
+
+// Names the start-up needs (the map, its tile set, the data prefix): the
+// client refuses them, logs, and ends by itself with its start-up code. A
+// tile set whose ".blk" name still comes out safe ("../x.png" gives ".blk")
+// only loses its picture: that game runs without tiles.
+struct FatalName {
+  const char* place;
+  int form;
+  bool ends = true;
+};
+
+void PrintTo(const FatalName& c, std::ostream* os) { *os << c.place << " form " << c.form; }
+
+class FatalNamesTest : public HostileServerTest, public ::testing::WithParamInterface<FatalName> {};
+
+TEST_P(FatalNamesTest, TheClientEndsByItselfWithoutAskingOrWriting) {
+  const FatalName& c = GetParam();
+  auto world = StandardProgramWorld();
+  const std::string name = Escape(c.form, outer, c.place);
+  const std::string place = c.place;
+  if (place == "map") {
+    world->Map.Record.Nom = name;
+    world->Link.Player.MapName = name;
+    world->Link.LoginReply = LoginReplyText("0", "monde", "Arthur", name);
+  } else if (place == "tileset") {
+    world->Map.Record.Chipset = name;
+  }
+  world->Tables.Maps.clear();
+  world->Tables.Fonds.clear();
+  AddMapTables(world->Tables, world->Map, 0);
+  RefreshWorldFiles(*world);
+  if (place == "prefix") world->Link.LoginReply = LoginReplyText("0", name, "Arthur", "Depart");
+  Prepare(*world);
+  server.Run(ServeProgram(world));
+
+  ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
+  if (c.ends) {
+    ASSERT_TRUE(client.Wait(30000)) << Log();
+    EXPECT_EQ(client.ExitCode(), keys::ClientExitStartup) << Log() << client.Output();
+  } else {
+    ASSERT_TRUE(WaitReceived(server, "66:", 30000, 2)) << Log() << client.Output();
+    client.Terminate();
+    ASSERT_TRUE(client.Wait(10000)) << Log();
+    EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
+  }
+  EXPECT_EQ(client.Signal(), 0) << client.Output();
+  EXPECT_NE(Log().find("ERROR"), std::string::npos) << Log();
+  EXPECT_TRUE(server.Finish(10000)) << server.Report();
+  EXPECT_EQ(AskedFor("esc-"), std::vector<std::string>{});
+  EXPECT_EQ(Beside(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FatalNamesTest,
+                         ::testing::Values(FatalName{"map", 0}, FatalName{"map", 1}, FatalName{"tileset", 0, false},
+                                           FatalName{"tileset", 1}, FatalName{"tileset", 2},
+                                           FatalName{"prefix", 0}, FatalName{"prefix", 1}));
+
+// Lengths and numbers at their limits, each hostile answer followed by a
+// good one (three bad answers in a row would end the game, as they should).
+TEST_F(HostileServerTest, LengthsAndNumbersAtTheirLimitsLeaveTheGameRunning) {
+  auto world = StandardProgramWorld();
+  const std::string longName(255, 'n'), tooLong(256, 'n');
+  world->Link.LoginReply =
+      LoginReplyText("0", "monde", "Arthur", std::string(5000, 'G'), "32767", std::string(5000, 'R'), "Depart");
+  world->Link.Player.String1 = std::string(60000, 's');
+  world->Link.Player.SonAttaque = "Sound\\" + tooLong + ".wav";
+  RefreshWorldFiles(*world);
+  const std::string big = std::to_string(INT_MAX), small = std::to_string(INT_MIN);
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += "4:Bob" + std::to_string(i % 50) + ",12,13,2,0,5|";
+  world->Link.PollAnswers = {
+      "63:" + longName + ",12,12,1,Chipset\\" + longName + ",40,a,b,c,Lames,0,0,|", "OK",
+      "63:Bob," + big + "," + small + "," + big + ",Chipset\\" + tooLong + "," + small + ",a,b,c,G," + big + "," +
+          small + "," + std::string(10000, 'g') + "|",
+      "OK",
+      many,
+      "OK",
+      // An answer as long as a frame may be.
+      std::string(Connection::kMaxFrame - 3, 'x'),
+      "OK",
+      "OK"};
+  Prepare(*world);
+  server.Run(ServeProgram(world));
+
+  ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
+  ASSERT_TRUE(WaitReceived(server, "66:", 60000, 10)) << Log() << client.Output();
+  client.Terminate();
+  ASSERT_TRUE(client.Wait(10000)) << Log();
+  EXPECT_EQ(client.Signal(), 0) << client.Output();
+  EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
+  EXPECT_TRUE(server.Finish(10000)) << server.Report();
+  EXPECT_EQ(Beside(), std::vector<std::string>{});
+}
+
+// The connection cut at the n-th message the client sends: right away, or
+// inside the answer (half a frame, a short checksum list, a chunk cut short,
+// the player data without its block, half the class record).
+struct Cut {
+  int at;
+  bool inside;
+};
+
+class CutConnectionTest : public HostileServerTest, public ::testing::WithParamInterface<Cut> {};
+
+void AnswerPartly(Session& s, const std::string& msg) {
+  if (StartsWith(msg, "do:")) {
+    s.Int32(6056);
+    s.Raw(std::string(1000, 'p'));
+  } else if (StartsWith(msg, "ck:")) {
+    s.Raw("\x01\x02");
+  } else if (StartsWith(msg, "playerinfo:")) {
+    s.StatusWord(1);
+    s.Send("Depart|Chipset\\heros.png|||||||");
+    s.Raw(std::string(500, '\0'));
+  } else if (StartsWith(msg, "13:")) {
+    s.Raw(std::string(400, '\0'));
+  } else {
+    // Half a frame.
+    const std::string frame = EncodeFrame(ProgramKeyTable(), "0,monde,Arthur,Depart", 5, 3);
+    s.Raw(frame.substr(0, frame.size() / 2));
+  }
+}
+
+TEST_P(CutConnectionTest, TheClientEndsCleanlyAndKeepsNoCutOffFile) {
+  const Cut& c = GetParam();
+  auto world = StandardProgramWorld();
+  auto count = std::make_shared<int>(0);
+  world->OnMessage = [c, count](Session& s, const std::string& msg) {
+    if ((*count)++ != c.at) return false;
+    if (c.inside) AnswerPartly(s, msg);
+    s.Conn().Close();
+    return true;
+  };
+  Prepare(*world);
+  server.Run(ServeProgram(world));
+
+  ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
+  // A cut during the start-up ends it with the start-up's code; during the
+  // game, after the failed polls, as an ordinary end.
+  ASSERT_TRUE(client.Wait(40000)) << Log();
+  EXPECT_EQ(client.Signal(), 0) << client.Output();
+  EXPECT_TRUE(client.ExitCode() == 0 || client.ExitCode() == keys::ClientExitStartup)
+      << client.ExitCode() << Log() << client.Output();
+  server.Finish(10000);
+  // Every file of the server's that the client kept is whole.
+  for (const auto& [item, bytes] : world->Link.Files) {
+    const auto local = LocalItemName(item);
+    if (local && FileExists(dir + *local)) {
+      EXPECT_EQ(ReadFile(dir + *local).size(), bytes.size()) << item << " cut at " << c.at;
+    }
+  }
+  EXPECT_EQ(Beside(), std::vector<std::string>{});
+}
+
+std::vector<Cut> EveryStep() {
+  // The start-up sends about 20 messages before its first poll; a few polls more.
+  std::vector<Cut> cuts;
+  for (int at = 0; at < 26; ++at) {
+    cuts.push_back({at, false});
+    cuts.push_back({at, true});
+  }
+  return cuts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CutConnectionTest, ::testing::ValuesIn(EveryStep()),
+                         [](const ::testing::TestParamInfo<Cut>& p) {
+                           return "At" + std::to_string(p.param.at) + (p.param.inside ? "Inside" : "Before");
+                         });
+
+// A poll answer that never comes: the game goes on drawing frames and still
+// ends at once when asked to.
+TEST_F(HostileServerTest, APollAnswerThatNeverComesLeavesTheClientResponsive) {
+  auto world = StandardProgramWorld();
+  world->OnMessage = [](Session&, const std::string& msg) { return StartsWith(msg, "66:"); };
+  Prepare(*world);
+  server.SetTimeout(60000);
+  server.Run(ServeProgram(world));
+
+  ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
+  ASSERT_TRUE(WaitReceived(server, "66:", 30000)) << Log() << client.Output();
+  EXPECT_FALSE(client.Wait(3000)) << "the client ended while it waited: " << Log();
+  client.Terminate();
+  ASSERT_TRUE(client.Wait(10000)) << Log();
+  EXPECT_EQ(client.Signal(), 0) << client.Output();
+  EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
+  EXPECT_EQ(Beside(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace qm::test
