@@ -84,6 +84,14 @@ PageFixture Portal(int x, int y, const std::string& to, int tx, int ty) {
   return p;
 }
 
+PageFixture Sign(int x, int y, const std::string& text) {
+  PageFixture p = Page("Panneau", x, y);
+  p.Bloquant = true;
+  p.Conditions = {"Appuie sur bouton"};
+  p.Commands = {"Message('" + text + "')"};
+  return p;
+}
+
 MapModel Prairie() {
   MapModel m = FromRows("Prairie", {
                                        "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTT",
