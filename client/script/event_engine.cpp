@@ -29,11 +29,10 @@ bool EventMayEnter(int x, int y) {
   return cell && !cell->HasPages() && TilesPassable(World, x, y);
 }
 
-// The grid the run started on: a map load under a script replaces it.
+// The map the run started on: a map load under a script replaces its grid.
 struct GridMark {
-  const TEventCell* data = World.EventGrid.Cells().data();
-  std::size_t size = World.EventGrid.Cells().size();
-  bool Same() const { return data == World.EventGrid.Cells().data() && size == World.EventGrid.Cells().size(); }
+  std::uint32_t loads = World.MapLoadCount;
+  bool Same() const { return loads == World.MapLoadCount; }
 };
 
 void ExpireTimerMarks(int x, int y) {

@@ -136,6 +136,7 @@ void ExecuteScript(std::int32_t x, std::int32_t y, std::int32_t page, ScriptLine
   const std::vector<std::string>& list = *CurrentScript.Lines;
   const auto count = static_cast<std::int32_t>(list.size());
   if (i < 0) i = 0;
+  const std::uint32_t map = World.MapLoadCount;
 
   try {
     for (;;) {
@@ -145,6 +146,9 @@ void ExecuteScript(std::int32_t x, std::int32_t y, std::int32_t page, ScriptLine
       CurrentScript.Line = i;
       Game.InDialogue = true;
       i = RunLine(list[static_cast<std::size_t>(i)], i);
+      // A map loaded under the line (a server message let in) has put the
+      // interpreter back to idle.
+      if (World.MapLoadCount != map) return;
       if (World.ScriptWait != kWaitNone || Game.Quitter) return;
     }
   } catch (const std::exception& e) {

@@ -77,6 +77,7 @@ std::string LocalPath(const GameState& game, const std::string& item) {
 }
 
 void ResetBeforeLoad(GameState& game, WorldState& world, const Services& svc) {
+  ++world.MapLoadCount;
   world.ScriptChanged = false;
   world.VerrouAuto = false;
   world.ScriptWait = 0;

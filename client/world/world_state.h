@@ -61,6 +61,10 @@ struct WorldState {
   std::int32_t DecalagePasX = 0, DecalagePasY = 0;
   std::int32_t DirectionPas = 0;
 
+  // Map loads so far: a run of scripts or events that sees it change knows
+  // the map it worked on is gone.
+  std::uint32_t MapLoadCount = 0;
+
   // Script and event state that every map load resets.
   bool ScriptChanged = false;
   bool VerrouAuto = false;

@@ -278,6 +278,23 @@ TEST_F(InterpreterTest, AWaitingScriptKeepsItsLinesWhenItsEventLeavesOrTheMapGoe
   EXPECT_EQ(opened.back(), "Message:deux");
 }
 
+TEST_F(InterpreterTest, AMapLoadedUnderALineLeavesTheInterpreterIdle) {
+  // What a map load does to the interpreter, as a server message let in by
+  // the line would bring it.
+  ScriptHooks.ExecuteAssignment = [](std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::string&,
+                                     const std::string&) {
+    ++World.MapLoadCount;
+    World.ScriptWait = kWaitNone;
+    Game.InDialogue = false;
+    return true;
+  };
+  Event({"Variable[1]=1", "Message('jamais')"});
+  Press();
+  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(ScriptBusy());
+  EXPECT_TRUE(World.ScriptChanged) << "no report for the map that is gone";
+}
+
 TEST_F(InterpreterTest, AScriptWithoutLinesRunsOnlyTheLastSteps) {
   World.ScriptChanged = true;
   World.VerrouAuto = true;
