@@ -55,6 +55,7 @@ std::int16_t Spell(int n) { return Game.Joueur.SortsConnus[static_cast<std::size
 TEST_F(AssignFormsTest, EachFormChangesTheStateAndReportsTheScriptsText) {
   auto world = std::make_shared<LinkWorld>();
   world->Player.SortsConnus[3] = 2;  // the server knows the player has "Soin"
+  world->Player.SortsConnus[5] = 1;  // and "Eclair"
   Serve(world);
   const auto noop = [] {};
   const std::vector<FormCase> cases = {
@@ -102,7 +103,18 @@ TEST_F(AssignFormsTest, EachFormChangesTheStateAndReportsTheScriptsText) {
          EXPECT_EQ(Spell(3), 2);
        },
        "AddMagie(Soin),2"},
-      {"DelMagie(Soin)", "", noop, [] { EXPECT_EQ(Spell(3), 0); }, "DelMagie(Soin),2"},
+      // A quick slot of a spell no longer known is emptied; one still known stays.
+      {"DelMagie(Soin)", "",
+       [] {
+         Game.Settings.AM = 2;
+         Game.Settings.EM = 1;
+       },
+       [] {
+         EXPECT_EQ(Spell(3), 0);
+         EXPECT_EQ(Game.Settings.AM, 0);
+         EXPECT_EQ(Game.Settings.EM, 1);
+       },
+       "DelMagie(Soin),2"},
       {"AddMagie(Inconnu)", "", noop, noop, ""},
       // Objects: into free slots, out of the slots that hold them.
       {"AddObject(Cle,2)", "", [] { Game.Joueur.Inventaire[0] = 1; }, [] {
