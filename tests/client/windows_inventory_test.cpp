@@ -361,10 +361,16 @@ TEST_F(InvWindowTest, EscapeOverTheBarClosesTheBarAndTheWindowInOneFrame) {
   Press(K().KRETURN);
   Frames(3);
   SpriteRef<TSprite> window = Windows.InvMenu, bar = Windows.InvSelect;
+  SpriteRef<TSprite> gridCursor = GridCursor(), barCursor = CursorOfWidth(50);
   Hold({K().KESCAPE});
   Frame();
+  // Frame N: the windows seen a last time and released; their cursors are
+  // killed by their controllers and seen once more in frame N + 1.
   EXPECT_FALSE(window);
   EXPECT_FALSE(bar);
+  ASSERT_TRUE(gridCursor && barCursor);
+  EXPECT_TRUE(gridCursor->IsDead);
+  EXPECT_TRUE(barCursor->IsDead);
   EXPECT_FALSE(Game.InvOrMagicOpen);
   EXPECT_FALSE(Game.InvSelectOpen);
   EXPECT_FALSE(Windows.FlecheBas);

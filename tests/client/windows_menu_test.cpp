@@ -252,12 +252,15 @@ TEST_F(MenuTest, AGhostOrReleasedTargetIsDroppedAndTheNearestTakenAgain) {
   EXPECT_EQ(t->Cible.get(), zoe);
   EXPECT_NE(t->X, x);
 
+  // Zoe released at this move: the step finds no one and ends the choice.
+  SpriteRef<TSelectMChar> ref = t;
   zoe->Kill();
-  Frame();  // Zoe is released at this move
   Frame();
   EXPECT_EQ(t->Cible.get(), nullptr);
   EXPECT_FALSE(Game.SelectionActive);
   EXPECT_EQ(History().back(), "Pas de joueur disponible pour \xE9" "changer des objets");
+  Frame();
+  EXPECT_FALSE(ref);
 }
 
 TEST_F(MenuTest, EscapeClosesTheTargetCursorAfterAPause) {
