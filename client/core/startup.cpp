@@ -39,7 +39,6 @@
 #include "shared/ini_file.h"
 #include "shared/item_names.h"
 #include "shared/logger.h"
-#include "shared/net_error.h"
 #include "shared/transport.h"
 
 namespace qm {
@@ -77,12 +76,7 @@ SDL_Surface* LoadSkin(const std::string& item) {
 // After the login: the class record, the files and pictures the game needs,
 // the sprites, the first run of the events and the first picture.
 bool FinishStartup(int& exitCode) {
-  // A connection lost from here on ends the start-up like its other failures.
-  try {
-    ReadClasse();
-  } catch (const NetError& e) {
-    return End(exitCode, e.what());
-  }
+  ReadClasse();
   RefreshEvents();
   Game.PlayerDead = Game.PlayerBlocked = Game.Bloque = Game.Grey = false;
 
@@ -106,11 +100,7 @@ bool FinishStartup(int& exitCode) {
     const std::string fallback = "Chipset\\guerrier01.png";
     DownloadFiles(fallback, false);
     Game.SkinSurface = LoadImage(Game.AppDir + fallback, true);
-    try {
-      if (Game.Link) Game.Link->SendMsg("37:" + Game.MsgPrefix + fallback);
-    } catch (const NetError& e) {
-      return End(exitCode, e.what());
-    }
+    if (Game.Link) Game.Link->SendMsg("37:" + Game.MsgPrefix + fallback);
     if (!Game.SkinSurface) return End(exitCode, "Impossible d'initialiser surface joueur");
   }
 

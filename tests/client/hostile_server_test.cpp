@@ -263,12 +263,15 @@ TEST_P(CutConnectionTest, TheClientEndsCleanlyAndKeepsNoCutOffFile) {
   server.Run(ServeProgram(world));
 
   ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
-  // A cut during the start-up ends it with the start-up's code; during the
-  // game, after the failed polls, as an ordinary end.
+  // A cut during the start-up ends it with the start-up's code (or, at the
+  // class record and the default-sheet report, as an error no step handles,
+  // logged); during the game, after the failed polls, as an ordinary end.
   ASSERT_TRUE(client.Wait(40000)) << Log();
   EXPECT_EQ(client.Signal(), 0) << client.Output();
-  EXPECT_TRUE(client.ExitCode() == 0 || client.ExitCode() == keys::ClientExitStartup)
-      << client.ExitCode() << Log() << client.Output();
+  const int code = client.ExitCode();
+  EXPECT_TRUE(code == 0 || code == keys::ClientExitStartup || code == keys::ClientExitUnhandled)
+      << code << Log() << client.Output();
+  EXPECT_NE(Log().find("Terminating Application"), std::string::npos) << Log();
   server.Finish(10000);
   // Every file of the server's that the client kept is whole.
   for (const auto& [item, bytes] : world->Link.Files) {

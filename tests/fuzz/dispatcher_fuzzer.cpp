@@ -119,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qm::Game.AppDir = qm::fuzz::FreshFolder();
   qm::TSpriteEngine* engine = nullptr;
 #endif
+  qm::fuzz::ResetClock();
   qm::Game.Clk = &qm::fuzz::FuzzClock();
   qm::Game.Tables = tables;
   qm::Game.PlayerName = "Arthur";

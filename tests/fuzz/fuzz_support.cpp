@@ -96,6 +96,8 @@ test::FakeClock& FuzzClock() {
   return clock;
 }
 
+void ResetClock() { FuzzClock() = test::FakeClock{}; }
+
 std::unique_ptr<Connection> MemoryConnection(std::string wire, std::size_t chunk) {
   auto conn = std::make_unique<Connection>(std::make_unique<test::MemoryTransport>(std::move(wire), chunk),
                                            FuzzClock());
@@ -126,6 +128,7 @@ struct Folders {
 
 const std::string& FreshFolder() {
   static Folders folders;
+  ResetClock();
   DIR* outer = ::opendir(folders.Outer.c_str());
   if (!outer) std::abort();
   while (dirent* e = ::readdir(outer)) {

@@ -36,11 +36,14 @@ struct ScriptWriter {
 // A connection that receives `wire` in pieces of `chunk` bytes, then a close;
 // what the client sends is dropped. Waits and pauses cost no time.
 std::unique_ptr<Connection> MemoryConnection(std::string wire, std::size_t chunk = 65536);
+// The one clock of the targets: ticks and random numbers start afresh with
+// every FreshFolder (or ResetClock), so an input replays alone as it ran.
 test::FakeClock& FuzzClock();
+void ResetClock();
 
 // The client folder of this process ("<tmp>/qmfuzz-XXXXXX/Client/"), emptied
-// of everything the previous input left. Aborts when anything was written
-// beside it (a name that escaped the folder).
+// of everything the previous input left, and the clock reset. Aborts when
+// anything was written beside it (a name that escaped the folder).
 const std::string& FreshFolder();
 
 // The input as text, and split at a byte.
