@@ -5,6 +5,7 @@
 #include "client/core/frame_hooks.h"
 #include "client/core/game_state.h"
 #include "client/core/player_controls.h"
+#include "client/script/script_hooks.h"
 #include "client/windows/chat_bar.h"
 #include "client/windows/chat_line.h"
 #include "client/windows/flasks.h"
@@ -24,6 +25,9 @@
 namespace qm {
 
 void InstallRoomLinks() {
+  // The script room's own links to the rooms before it.
+  InstallScriptHooks();
+
   // The frame loop: the message history's life, the F1 log window, and the
   // window references forgotten at a map change (the engine's Clear has
   // released the windows; the controllers' counters keep their values).

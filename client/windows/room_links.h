@@ -5,8 +5,9 @@
 
 namespace qm {
 
-// Sets the hooks of FrameHooks, DispatchServices, ControlServices and the
-// script's window hooks to the windows' routines. Called once by the
+// Sets the script room's hooks (the vocabularies, the event engine, page
+// selection), then those of FrameHooks, DispatchServices, ControlServices and
+// the script's window hooks to the windows' routines. Called once by the
 // program before it starts; tests that run the program call it too.
 void InstallRoomLinks();
 
