@@ -26,17 +26,6 @@ namespace {
 
 constexpr std::int32_t kRespawnFrames = 600;
 
-// Adds a sprite made by a hook and returns it; none when the hook made none.
-TSprite* AddNew(TSprite* sprite) {
-  if (!sprite) return nullptr;
-  if (!SpriteEngine) {
-    sprite->Release();
-    return nullptr;
-  }
-  SpriteEngine->AddSprite(sprite);
-  return sprite;
-}
-
 // A script timer has reached its mark (marks and counters compared unsigned).
 bool TimerMarkReached(const GameState& g) {
   auto reached = [](std::int32_t mark, std::int32_t timer) {
@@ -79,11 +68,11 @@ void ClearWindowFlags(GameState& g) {
 }
 
 void CreateStatusSprites(bool panel, bool messageLog) {
-  if (panel) Program.Stats = AddNew(ProgramHooks.NewStats());
-  Program.FioleVie = AddNew(ProgramHooks.NewFioleVie());
-  Program.FioleMana = AddNew(ProgramHooks.NewFioleMana());
-  Program.ChatSprite = AddNew(ProgramHooks.NewChatSprite());
-  if (messageLog) Program.ServMessageWindow = AddNew(ProgramHooks.NewServMessage());
+  if (panel) Program.Stats = AddToEngine(ProgramHooks.NewStats());
+  Program.FioleVie = AddToEngine(ProgramHooks.NewFioleVie());
+  Program.FioleMana = AddToEngine(ProgramHooks.NewFioleMana());
+  Program.ChatSprite = AddToEngine(ProgramHooks.NewChatSprite());
+  if (messageLog) Program.ServMessageWindow = AddToEngine(ProgramHooks.NewServMessage());
 }
 
 void CopyKeyState(GameState& g) {

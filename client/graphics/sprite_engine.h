@@ -180,4 +180,17 @@ class TSpriteEngine {
 // The one engine of the client, created on Screen at start-up.
 extern TSpriteEngine* SpriteEngine;
 
+// Adds a sprite to the engine (the engine owns it from then on); without an
+// engine the sprite is released at once and null comes back, as for none.
+template <class T>
+T* AddToEngine(T* sprite) {
+  if (!sprite) return nullptr;
+  if (!SpriteEngine) {
+    sprite->Release();
+    return nullptr;
+  }
+  SpriteEngine->AddSprite(sprite);
+  return sprite;
+}
+
 }  // namespace qm

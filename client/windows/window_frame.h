@@ -103,19 +103,6 @@ bool CloseWindowIf(TSprite& window, bool& openFlag, bool listWindow);
 // Kills FlecheHaut and FlecheBas when they are set and forgets them.
 void KillArrows();
 
-// Adds a sprite to the engine (the engine owns it from then on); without an
-// engine the sprite is released at once and null comes back.
-template <class T>
-T* AddToEngine(T* sprite) {
-  if (!sprite) return nullptr;
-  if (!SpriteEngine) {
-    sprite->Release();
-    return nullptr;
-  }
-  SpriteEngine->AddSprite(sprite);
-  return sprite;
-}
-
 // Zoom as a factor of at least 1.
 int WindowZoom();
 
