@@ -16,6 +16,7 @@
 #include "client/graphics/sprite_engine.h"
 #include "client/graphics/weather.h"
 #include "client/world/world_state.h"
+#include "tests/client/zoomed_display.h"
 #include "tests/tools/fake_clock.h"
 #include "tests/tools/picture_fixtures.h"
 #include "tests/tools/temp_dir.h"
@@ -32,7 +33,7 @@ class Anchor : public TSprite {
   }
 };
 
-class EffectsTest : public ::testing::Test {
+class EffectsTest : public ::testing::Test, public ZoomedDisplay {
  protected:
   static void SetUpTestSuite() {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -66,20 +67,7 @@ class EffectsTest : public ::testing::Test {
   }
 
   // The zoom, with its font, window skin, screen and an empty engine.
-  void UseZoom(int z) {
-    engine.reset();
-    FreeDisplay();
-    Game.Zoom = z;
-    Game.ScaleBias = z == 3 ? 1 : 0;
-    Game.Font = TTF_OpenFont((dir / "arial.ttf").c_str(), 10 * z);
-    ASSERT_NE(Game.Font, nullptr);
-    Game.SystemSurface = LoadImage(dir / "System.png", true);
-    ASSERT_NE(Game.SystemSurface, nullptr);
-    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * z, 240 * z, 16, 0xF800, 0x07E0, 0x001F, 0);
-    ASSERT_NE(screen, nullptr);
-    engine = std::make_unique<TSpriteEngine>(screen);
-    SpriteEngine = engine.get();
-  }
+  void UseZoom(int z) { UseZoomIn(dir, z); }
 
   // One frame: every sprite drawn in list order, then the engine's move.
   void Frame() {
@@ -101,18 +89,6 @@ class EffectsTest : public ::testing::Test {
 
   TempDir dir;
   FakeClock clock;
-  SDL_Surface* screen = nullptr;
-  std::unique_ptr<TSpriteEngine> engine;
-
- private:
-  void FreeDisplay() {
-    if (Game.Font) TTF_CloseFont(Game.Font);
-    Game.Font = nullptr;
-    if (Game.SystemSurface) SDL_FreeSurface(Game.SystemSurface);
-    Game.SystemSurface = nullptr;
-    if (screen) SDL_FreeSurface(screen);
-    screen = nullptr;
-  }
 };
 
 }  // namespace qm::test
