@@ -9,6 +9,7 @@
 #include "client/graphics/pixels.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/windows/window_frame.h"
 
 namespace qm {
 namespace {
@@ -24,8 +25,6 @@ constexpr int kBlockX = 64, kBlockY = 48, kBlockSize = 16;
 constexpr Uint32 kTrackPixel = 1;
 constexpr const char* kFrameItem = "Client\\xp.png";
 constexpr const char* kFrameFile = "xp.png";
-
-int ZoomOf(const GameState& g) { return g.Zoom < 1 ? 1 : g.Zoom; }
 
 SDL_Rect Rect(int x, int y, int w, int h) {
   return SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(std::max(w, 0)),

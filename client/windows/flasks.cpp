@@ -6,6 +6,7 @@
 #include "client/core/game_state.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/pictures.h"
+#include "client/windows/window_frame.h"
 
 namespace qm {
 namespace {
@@ -17,8 +18,6 @@ constexpr int kFlaskZ = 400;
 constexpr int kManaX = 304;
 constexpr const char* kFlaskItem = "Client\\fioles.png";
 constexpr const char* kFlaskFile = "fioles.png";
-
-int ZoomOf(const GameState& g) { return g.Zoom < 1 ? 1 : g.Zoom; }
 
 SDL_Rect Rect(int x, int y, int w, int h) {
   return SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(std::max(w, 0)),

@@ -7,6 +7,7 @@
 #include "client/graphics/character_view.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/text.h"
+#include "client/windows/window_frame.h"
 
 namespace qm {
 namespace {
@@ -17,8 +18,6 @@ constexpr int kPanelZ = 380;  // not magnified: the character sheet raises it ov
 constexpr int kShiftedLeft = 50;
 // More than this many held: the slot's object shows in white.
 constexpr int kFewHeld = 5;
-
-int ZoomOf(const GameState& g) { return g.Zoom < 1 ? 1 : g.Zoom; }
 
 void DrawText(SDL_Surface* dest, const std::string& text, SDL_Color colour, int x, int y) {
   SDL_Surface* rendered = RenderText(Game.Font, text, colour);

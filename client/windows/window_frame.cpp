@@ -51,7 +51,8 @@ void BlitWhole(SDL_Surface* picture, TSprite& s) {
 
 }  // namespace
 
-int WindowZoom() { return Game.Zoom < 1 ? 1 : Game.Zoom; }
+int ZoomOf(const GameState& g) { return g.Zoom < 1 ? 1 : g.Zoom; }
+int WindowZoom() { return ZoomOf(Game); }
 
 TCurseur::TCurseur(CursorController controller, int width, int z) : TSprite("", 0, 0) {
   const int zoom = WindowZoom();

@@ -103,7 +103,8 @@ bool CloseWindowIf(TSprite& window, bool& openFlag, bool listWindow);
 // Kills FlecheHaut and FlecheBas when they are set and forgets them.
 void KillArrows();
 
-// Zoom as a factor of at least 1.
+// A state's zoom as a factor of at least 1; WindowZoom is the game's.
+int ZoomOf(const GameState& g);
 int WindowZoom();
 
 }  // namespace qm
