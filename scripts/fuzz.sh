@@ -3,6 +3,8 @@
 # Sanitizer) into build-fuzz and runs each for a bounded time on its corpus,
 # one worker each, FUZZ_JOBS targets at a time:
 #   fuzz.sh [seconds per target (default 25)] [target ...]
+# FUZZ_RUNS=N stops each target after N executions instead; with 0 seconds
+# that is the only bound (the long campaign: FUZZ_RUNS=10000000 fuzz.sh 0).
 # A finding (crash, sanitizer report, timeout, leak) fails the run; its input
 # is left in build-fuzz/findings/. Fix it, then copy the input into
 # tests/fuzz/corpus/<target>/ as a regression case.
@@ -11,6 +13,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-${FUZZ_SECONDS:-25}}"
 [ $# -gt 0 ] && shift
 jobs="${FUZZ_JOBS:-2}"
+runs="${FUZZ_RUNS:--1}"
 build=build-fuzz
 
 echo "== build the fuzz targets"
@@ -27,7 +30,9 @@ fi
 scratch="${TMPDIR:-/tmp}"
 [ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
 export TMPDIR="$scratch" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
+# No fill pattern for new blocks: a third of the time went to it, and
+# it only helps a person reading a dump, none of the checks.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1:max_malloc_fill_size=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 command -v llvm-symbolizer-14 >/dev/null && export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-14)"
 
@@ -38,7 +43,7 @@ run_one() {
   mkdir -p "$work"
   # New inputs go to the scratch corpus; the repository's seeds are read only.
   "$build/fuzz/${t}_fuzzer" "$work" "tests/fuzz/corpus/$t" \
-    -dict=tests/fuzz/quellmark.dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -dict=tests/fuzz/quellmark.dict -max_total_time="$seconds" -runs="$runs" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/findings/$t-" >"$build/fuzz-logs/$t.log" 2>&1
 }
 
@@ -52,7 +57,9 @@ wait_first() {
   if wait "$pid"; then
     local runs
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$t.log" | grep -o '[0-9]*$' || echo "?")
-    echo "fuzz $t: ${seconds}s, $runs executions, no finding"
+    local took
+    took=$(awk '/Done [0-9]+ runs in/ {print $(NF-1)"s"}' "$build/fuzz-logs/$t.log" | tail -1)
+    echo "fuzz $t: ${took:-${seconds}s}, $runs executions, no finding"
   else
     echo "fuzz $t: FINDING (log: $build/fuzz-logs/$t.log)"
     grep -E "ERROR|SUMMARY|Test unit written|runtime error" "$build/fuzz-logs/$t.log" | head -20 || true
