@@ -42,9 +42,6 @@ void InstallRoomLinks() {
     Windows.InvMenu = Windows.InvSelect = Windows.InvSuppr = nullptr;
     Windows.FlecheHaut = nullptr;
     Windows.FlecheBas = nullptr;
-  };
-  ProgramHooks.ForgetWindows = [forget = ProgramHooks.ForgetWindows] {
-    forget();
     Windows.InvEquip = Windows.StatsMenu = nullptr;
   };
 
