@@ -56,13 +56,6 @@ std::string PieceName(const DataTables& t, int number) {
   return o ? o->Nom : std::string();
 }
 
-// The question of the unequip box for a piece row.
-std::string UnequipQuestion(int row) {
-  static const char* const kEnds[4] = {" votre \xE9p\xE9" "e?", " votre bouclier?", " votre casque?",
-                                       " votre armure?"};
-  return std::string("Enlever") + kEnds[row];
-}
-
 void AddAttributeCursor(const TStatsMenu& sheet) {
   AddToEngine(new TCurseur(CurseurStatsPoints, kAttributeCursorWidth, sheet.Z + 1));
 }
@@ -86,6 +79,12 @@ void SpendPoint(int row) {
 }
 
 }  // namespace
+
+std::string UnequipQuestion(int row) {
+  static const char* const kEnds[4] = {" votre \xE9p\xE9" "e?", " votre bouclier?", " votre casque?",
+                                       " votre armure?"};
+  return std::string("Enlever") + kEnds[row < 0 || row > 3 ? 0 : row];
+}
 
 std::string LigneExperience(std::int32_t current, std::int32_t next) {
   if (current > 10000000)

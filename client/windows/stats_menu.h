@@ -43,6 +43,9 @@ std::string LigneExperience(std::int32_t current, std::int32_t next);
 // Every text of the sheet, where it stands and its colour.
 std::vector<WindowLine> LignesFeuille(const GameState& g);
 
+// The unequip question for a piece row (0 weapon, 1 shield, 2 helmet, 3 armour).
+std::string UnequipQuestion(int row);
+
 // Opens the sheet as the menu's "Statistique" does (StatsOpen, Windows.StatsMenu, added).
 void OpenStatsMenu();
 // The open sheet drawn again; nothing without one.

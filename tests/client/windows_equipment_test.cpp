@@ -152,7 +152,9 @@ TEST(EquipRules, ReplacementByTypeWornPiecesAndRoomAsTable) {
     EXPECT_EQ(WornOf(p), c.ok ? c.after : c.before);
     EXPECT_EQ(p.Inventaire[kSlot], c.inSlot);
     EXPECT_EQ(p.Inventaire[0], c.inFirst < 0 ? kPotion : c.inFirst);
-    if (!c.ok) EXPECT_EQ(p.Inventaire, inventory);
+    if (!c.ok) {
+      EXPECT_EQ(p.Inventaire, inventory);
+    }
     EXPECT_EQ(p.Force, c.force);
     EXPECT_EQ(p.Dext, c.dext);
     EXPECT_EQ(p.Constit, c.constit);
@@ -378,7 +380,9 @@ TEST_F(EquipWindowTest, QuitterEscapeAFailedReloadAndAVanishedItemChangeNothing)
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(Game.Joueur.Arme, kLance);
     EXPECT_EQ(Game.Joueur.Force, before.Force);
-    if (std::string(c.what) != "the server took the item meanwhile") EXPECT_EQ(Game.Joueur.Inventaire, before.Inventaire);
+    if (std::string(c.what) != "the server took the item meanwhile") {
+      EXPECT_EQ(Game.Joueur.Inventaire, before.Inventaire);
+    }
   }
 }
 

@@ -136,6 +136,13 @@ TEST_F(SheetTest, TextsPlacesAndColours) {
   EXPECT_TRUE(SameColour(LignesFeuille(Game)[5].Colour, TextBlack));
 }
 
+TEST(SheetExperience, TheUnequipQuestionNamesThePiece) {
+  EXPECT_EQ(UnequipQuestion(0), "Enlever votre \xE9p\xE9" "e?");
+  EXPECT_EQ(UnequipQuestion(1), "Enlever votre bouclier?");
+  EXPECT_EQ(UnequipQuestion(2), "Enlever votre casque?");
+  EXPECT_EQ(UnequipQuestion(3), "Enlever votre armure?");
+}
+
 TEST(SheetExperience, UnitsFollowTheCurrentExperienceAlone) {
   struct Case {
     std::int32_t current, next;
