@@ -79,6 +79,15 @@ std::string StateDump(const GameState& g, const WorldState& world, const TSprite
   out << "Zoom " << g.Zoom << "\n";
   out << "StatsMode " << g.StatsMode << "\n";
   out << "PollErrorCount " << g.Poll.PollErrorCount << "\n";
+  // The attributes and the worn pieces (equipment, character sheet).
+  out << "Force " << g.Joueur.Force << "\n";
+  out << "Dext " << g.Joueur.Dext << "\n";
+  out << "Constit " << g.Joueur.Constit << "\n";
+  out << "LvlPoint " << g.Joueur.LvlPoint << "\n";
+  out << "Arme " << g.Joueur.Arme << "\n";
+  out << "Bouclier " << g.Joueur.Bouclier << "\n";
+  out << "EquipOpen " << g.EquipOpen << "\n";
+  out << "StatsOpen " << g.StatsOpen << "\n";
   const int count = engine ? engine->Sprites.Count() : 0;
   out << "sprites " << count << "\n";
   for (int i = 0; i < count; ++i) {

@@ -8,6 +8,7 @@
 #include "client/script/script_hooks.h"
 #include "client/windows/chat_bar.h"
 #include "client/windows/chat_line.h"
+#include "client/windows/equipment.h"
 #include "client/windows/flasks.h"
 #include "client/windows/game_menu.h"
 #include "client/windows/input_string.h"
@@ -15,6 +16,7 @@
 #include "client/windows/message_log.h"
 #include "client/windows/question_box.h"
 #include "client/windows/script_message.h"
+#include "client/windows/stats_menu.h"
 #include "client/windows/status_display.h"
 #include "client/windows/status_panel.h"
 #include "client/windows/window_frame.h"
@@ -40,6 +42,7 @@ void InstallRoomLinks() {
     Windows.InvMenu = Windows.InvSelect = Windows.InvSuppr = nullptr;
     Windows.FlecheHaut = nullptr;
     Windows.FlecheBas = nullptr;
+    Windows.InvEquip = Windows.StatsMenu = nullptr;
   };
 
   // The dispatcher's notices.
@@ -72,6 +75,10 @@ void InstallRoomLinks() {
   WindowHooks.RefreshStatus = RefreshStatsPanel;
   WindowHooks.RefreshHealthFlask = RefreshHealthFlask;
   WindowHooks.RefreshManaFlask = RefreshManaFlask;
+
+  // The menu's character sheet and the inventory's equip comparison.
+  WindowHooks.OpenStatsMenu = [] { OpenStatsMenu(); };
+  WindowHooks.OpenInvEquip = [](int slot) { OpenInvEquip(slot); };
 
   // The chat line, for the frame loop's key-downs.
   ProgramHooks.ChatKey = [](const SDL_Event& e) { ChatKey(e); };

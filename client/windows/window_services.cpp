@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "client/core/data_tables.h"
 #include "client/core/game_state.h"
 #include "client/core/player_info.h"
 #include "client/core/poll_step.h"
@@ -78,6 +79,16 @@ void WindowRefreshHealthFlask() {
 }
 void WindowRefreshManaFlask() {
   if (WindowHooks.RefreshManaFlask) WindowHooks.RefreshManaFlask();
+}
+
+
+bool WindowReloadObjets() {
+  if (WindowHooks.ReloadObjets) return WindowHooks.ReloadObjets();
+  return ReloadObjets();
+}
+
+void WindowShiftKeyTable(std::uint8_t delta) {
+  if (Game.Link) Game.Link->ShiftKeyTable(delta);
 }
 
 }  // namespace qm

@@ -37,6 +37,10 @@ struct WindowServices {
   std::function<void()> OpenMagieMenu;
   std::function<void()> OpenStatsMenu;
   std::function<void(int slot)> OpenInvEquip;
+
+  // The object table compared with the server's copy and read again before
+  // an equip; false when that failed (the old table stays).
+  std::function<bool()> ReloadObjets;
 };
 
 extern WindowServices WindowHooks;
@@ -52,6 +56,9 @@ void WindowDelay(std::uint32_t ms);
 void WindowRefreshStatus();
 void WindowRefreshHealthFlask();
 void WindowRefreshManaFlask();
+bool WindowReloadObjets();
+// The wire table shifted after a request that moves it; nothing without a link.
+void WindowShiftKeyTable(std::uint8_t delta);
 
 // The cursor sounds.
 inline constexpr const char* kCursorSound = "Sound\\Cursor1.wav";

@@ -34,6 +34,14 @@ struct WindowState {
   std::int32_t CompteurInventaire = 0;
   std::int32_t CompteurInvSelect = 0;
   std::int32_t CompteurSupprimer = 0;
+
+  // The equip comparison window and the character sheet, with their
+  // controllers' counters.
+  SpriteRef<TSprite> InvEquip, StatsMenu;
+  std::int32_t CompteurEquiper = 0;
+  std::int32_t CompteurDesequiper = 0;
+  std::int32_t CompteurStatsPoints = 0;
+  std::int32_t CompteurStatsEquipement = 0;
 };
 
 extern WindowState Windows;

@@ -70,6 +70,18 @@ void ReadServerVariables(const Reader& r, WorldConfig& c) {
   }
 }
 
+// "StartPoints=n" and "StartObjects=slot object slot object ...", both optional.
+void ReadStartKit(const Reader& r, WorldConfig& c) {
+  if (r.Has("StartPoints")) c.StartPoints = r.Number("StartPoints");
+  if (!r.Has("StartObjects")) return;
+  const auto n = Numbers("StartObjects", r.Text("StartObjects"));
+  if (n.size() % 2) throw std::runtime_error("world.ini: StartObjects needs slot object pairs");
+  for (std::size_t i = 0; i < n.size(); i += 2) {
+    if (n[i] < 0 || n[i] >= 100) throw std::runtime_error("world.ini: StartObjects slot out of 0..99");
+    c.StartObjects.emplace_back(n[i], n[i + 1]);
+  }
+}
+
 }  // namespace
 
 WorldConfig LoadWorldConfig(const std::string& worldDir) {
@@ -133,6 +145,7 @@ WorldConfig LoadWorldConfig(const std::string& worldDir) {
     c.Sayings.emplace_back(text.substr(0, bar), text.substr(bar + 1));
   }
   ReadServerVariables(r, c);
+  ReadStartKit(r, c);
   return c;
 }
 

@@ -42,6 +42,11 @@ struct WorldConfig {
   std::vector<std::pair<std::string, std::string>> Sayings;  // speaker, line
   // The server variables scripts read ("102:"), by name; others answer "0".
   std::vector<std::pair<std::string, std::string>> ServerVariables;
+
+  // What a new character has besides the standard kit: attribute points to
+  // spend, and objects in given inventory slots (slot, object number).
+  int StartPoints = 0;
+  std::vector<std::pair<int, int>> StartObjects;
 };
 
 // Reads "world.ini" of `worldDir` (ending with "/"). Throws

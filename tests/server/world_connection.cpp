@@ -275,6 +275,15 @@ void WorldConnection::Client(const std::string& code, const std::string& body) {
     world_.TradeRequest(session_, After(body, 2));
   } else if (code == "20" || code == "22") {
     world_.Whisper(session_, After(body, 2));
+  } else if (code == "15") {
+    if (!world_.Equip(session_, Number(f, 0))) Say("equip refused");
+  } else if (code == "151") {
+    if (!world_.Unequip(session_, Number(f, 0))) Say("unequip refused");
+  } else if (code == "220") {
+    std::int16_t force = 0;
+    if (!world_.SpendPoint(session_, Number(f, 0), force)) Say("attribute point refused");
+    // The client moves its table by its new Force after every point it sends.
+    conn_.ShiftKeyTable(static_cast<std::uint8_t>(force & 0xFF));
   }
   // Anything else ("3", "37", "96", ...) is only written to the log.
 }

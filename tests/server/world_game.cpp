@@ -83,6 +83,10 @@ std::vector<ObjectStats> LoadObjectStats(const WorldFiles& files, const std::str
     o.Defense = Le16(*bytes, at + 124);
     o.Vie = Le32(*bytes, at + 128);
     o.Mag = Le32(*bytes, at + 132);
+    o.Force = Le16(*bytes, at + 112);
+    o.Dext = Le16(*bytes, at + 114);
+    o.Constit = Le16(*bytes, at + 116);
+    o.Magie = Le16(*bytes, at + 118);
     out.push_back(o);
   }
   return out;
@@ -168,6 +172,11 @@ PlayerInfoFixture World::NewCharacter(int classIndex) const {
     if (static_cast<std::size_t>(start[i]) <= objects_.size()) p.Inventaire[i] = start[i];
   if (objects_.size() >= 2) p.Arme = 2;
   for (std::size_t i = 0; i < spells_.size() && i < 100; ++i) p.SortsConnus[i] = static_cast<std::int16_t>(i + 1);
+  // The world's extra kit: points to spend and objects to try on.
+  p.LvlPoint = static_cast<std::int16_t>(config_.StartPoints);
+  for (const auto& [slot, object] : config_.StartObjects)
+    if (object > 0 && static_cast<std::size_t>(object) <= objects_.size())
+      p.Inventaire[static_cast<std::size_t>(slot)] = static_cast<std::int16_t>(object);
   return p;
 }
 

@@ -32,6 +32,7 @@ using WorldRandom = std::function<int(int below)>;
 struct ObjectStats {
   std::int16_t Type = 0, Dommages = 0, Defense = 0;
   std::int32_t Vie = 0, Mag = 0;
+  std::int16_t Force = 0, Dext = 0, Constit = 0, Magie = 0;  // bonuses while worn
 };
 struct SpellStats {
   std::int16_t Genre = 0, ModeCible = 0;
@@ -95,6 +96,15 @@ class World {
   // Spell number (from 1) on the player himself (empty target) or on a character.
   void Cast(int session, int spellNumber, const std::string& target);
   void TradeRequest(int session, const std::string& partner);
+  // "15:": the item of an inventory slot put on, the pieces it replaces back
+  // in the inventory; "151:": a piece (0 weapon, 1 shield, 2 helmet, 3
+  // armour) taken off into the first empty slot; "220:": one attribute point
+  // spent on a row (0 Force, 1 Dext, 2 Constit). Each is false, with nothing
+  // changed, when the character cannot do it. The point's answer is the
+  // character's Force afterwards, by which both ends shift their tables.
+  bool Equip(int session, int slot);
+  bool Unequip(int session, int piece);
+  bool SpendPoint(int session, int row, std::int16_t& force);
   // "20:" and "22:" (the text after the prefix, "name text"): the other
   // player of that name answers privately a little later.
   void Whisper(int session, const std::string& nameAndText);

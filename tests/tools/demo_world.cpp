@@ -240,6 +240,18 @@ TablesFixture Tables() {
   mana.Prix = 12;
   t.Objects = {potion, sword, shield, cape, mana};
 
+  // Equipment: a second weapon to put on in place of the sword.
+  ObjectFixture axe;
+  axe.Nom = "Hache de b\xFB" "cheron";
+  axe.Description = "Lourde, elle se manie \xE0 deux mains.";
+  axe.Type = 2;
+  axe.Force = 2;
+  axe.Dommages = 5;
+  axe.Prix = 60;
+  t.Objects.push_back(axe);
+  if (t.Objects.size() != static_cast<std::size_t>(kSecondWeapon))
+    throw std::logic_error("the second weapon is not object " + std::to_string(kSecondWeapon));
+
   MonsterFixture wolf;
   wolf.Nom = "Loup";
   wolf.Chipset = "Chipset\\loup.png";
@@ -333,6 +345,9 @@ std::string WorldIni(std::int32_t revision) {
   line("Say3", "Mireille|Appuie sur S pour frapper, D pour te d\xE9" "fendre.");
   line("Say4", "Mireille|Le portail \xE0 l'est m\xE8ne \xE0 la for\xEAt.");
   line("ServerVar1", std::string(kSignVariable) + "|" + kSignVariableValue);
+  // Equipment and the character sheet: the second weapon, points to spend.
+  line("StartObjects", std::to_string(kSecondWeaponSlot) + " " + std::to_string(kSecondWeapon));
+  line("StartPoints", std::to_string(kStartPoints));
   return ini;
 }
 

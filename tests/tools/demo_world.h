@@ -25,6 +25,12 @@ inline constexpr const char* kHeroSkin = "Chipset\\heros.png";
 inline constexpr const char* kStartMap = "Prairie";
 inline constexpr int kStartX = 30, kStartY = 24;
 
+// Equipment and the character sheet: the second weapon the character
+// carries (its object number and inventory slot), two-handed, and the
+// attribute points he starts with.
+inline constexpr int kSecondWeapon = 6, kSecondWeaponSlot = 6;
+inline constexpr int kStartPoints = 3;
+
 // The maps, in map-number order.
 std::vector<MapModel> Maps();
 // The five data tables.

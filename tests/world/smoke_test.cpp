@@ -207,6 +207,78 @@ void PlayMenuInventoryAndQuit(const std::string& base) {
               ::testing::HasSubstr(std::string("] 90:") + demo::kCharacter + ",0,0"));
 }
 
+// Equipment and the character sheet, played with keys in another run of the
+// client program: the menu's inventory, Down twice to the second weapon,
+// its action bar, Right twice to "Equiper" and Return open the comparison
+// window, whose "Equiper" puts the weapon on; Escape closes it all. The
+// menu's "Statistique" opens the sheet, where Return spends a point on
+// Force and, a row down, another on Dext: the second "220:" reaches the
+// server whole only when both ends shifted their tables by the new Force.
+void PlayEquipmentAndSheet(const std::string& base) {
+  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
+                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
+  const std::string keys =
+      "100:27,120:13,140:274,155:274,170:13,185:275,200:275,215:13,240:13,"  // the weapon put on
+      "270:27x3,300:27,320:274,335:274,350:13,"                              // the sheet
+      "365:13,380:274,395:13,"                                               // two points
+      "420:27x3,450:27,470:274x60,550:13";                                   // closed, then Quitter
+  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
+  ::setenv("QM_CAPTURE_FRAME", "230,410", 1);
+  ::setenv("QM_CAPTURE_PATH", (base + "sheet{frame}.bmp").c_str(), 1);
+  ::setenv("QM_CAPTURE_DUMP", (base + "sheet{frame}.txt").c_str(), 1);
+  Child client({base + "Client/client"}, base + "sheet-client.out");
+  ::unsetenv("QM_KEY_SCRIPT");
+  ::unsetenv("QM_CAPTURE_FRAME");
+  ::unsetenv("QM_CAPTURE_PATH");
+  ::unsetenv("QM_CAPTURE_DUMP");
+  ASSERT_TRUE(client.Started());
+  const int status = client.Wait(60000);
+  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  const std::string serverLog = ReadFile(base + "server.log");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << clientLog;
+
+  // Frame 230: the comparison window over the inventory.
+  const Dump compare = ReadDump(ReadFile(base + "sheet230.txt"));
+  bool window = false;
+  for (const auto& s : compare.sprites) window = window || (s.id == 0 && s.x == 40 && s.y == 60 && s.w == 240 && s.h == 120);
+  EXPECT_TRUE(window) << ReadFile(base + "sheet230.txt");
+  EXPECT_EQ(compare.values.at("EquipOpen"), "1");
+  const int force = std::atoi(compare.values.at("Force").c_str());
+  const int dext = std::atoi(compare.values.at("Dext").c_str());
+  const int points = std::atoi(compare.values.at("LvlPoint").c_str());
+
+  // Frame 410: the sheet open, the weapon worn (+2 Force) and both points spent.
+  const Dump sheet = ReadDump(ReadFile(base + "sheet410.txt"));
+  bool open = false;
+  for (const auto& s : sheet.sprites) open = open || (s.id == 0 && s.x == 60 && s.y == 0 && s.w == 260 && s.h == 240);
+  EXPECT_TRUE(open) << ReadFile(base + "sheet410.txt");
+  EXPECT_EQ(sheet.values.at("StatsOpen"), "1");
+  EXPECT_EQ(sheet.values.at("Arme"), std::to_string(demo::kSecondWeapon));
+  EXPECT_EQ(std::atoi(sheet.values.at("Force").c_str()), force + 2 + 1);
+  EXPECT_EQ(std::atoi(sheet.values.at("Dext").c_str()), dext + 1);
+  EXPECT_EQ(std::atoi(sheet.values.at("LvlPoint").c_str()), points - 2);
+  EXPECT_EQ(sheet.values.at("PollErrorCount"), "0");
+  // The sheet's first line, "Nom : Aldric", in white.
+  SDL_Surface* frame = SDL_LoadBMP((base + "sheet410.bmp").c_str());
+  ASSERT_NE(frame, nullptr) << SDL_GetError();
+  int white = 0;
+  for (int y = 62; y < 73; ++y)
+    for (int x = 65; x < 140; ++x) {
+      const Rgb c = PixelAt(frame, x, y);
+      if (c.r > 230 && c.g > 230 && c.b > 230) ++white;
+    }
+  EXPECT_GT(white, 10);
+  SDL_FreeSurface(frame);
+
+  // The server took the weapon and both points, each whole.
+  const std::string who = std::string("] ") + "15:" + demo::kCharacter + ",0," + std::to_string(demo::kSecondWeaponSlot);
+  EXPECT_THAT(serverLog, ::testing::HasSubstr(who));
+  EXPECT_THAT(serverLog, ::testing::HasSubstr(std::string("] 220:") + demo::kCharacter + ",0,0"));
+  EXPECT_THAT(serverLog, ::testing::HasSubstr(std::string("] 220:") + demo::kCharacter + ",0,1"));
+  EXPECT_THAT(serverLog, ::testing::Not(::testing::HasSubstr("equip refused")));
+  EXPECT_THAT(serverLog, ::testing::Not(::testing::HasSubstr("attribute point refused")));
+}
+
 // The map's events, played with keys in another run of the client program:
 // left and up to the sign, Space reads it and Return closes its message;
 // right along the road to the villager, Space, Down and Return answer his
@@ -514,6 +586,7 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
 
   ExpectConditionEvents(dump, frame, caseX, caseY, ReadFile(base + "server.log"));
   PlayMenuInventoryAndQuit(base);
+  PlayEquipmentAndSheet(base);
   PlayMapEvents(base);
 
   // The server saw the character log in; it ends on SIGTERM.

@@ -149,7 +149,7 @@ TEST_F(WorldGameTest, AKillBringsGoldExperienceLootAndALevel) {
   world->Attack(s, 30, 24, 1);
   world->Attack(s, 30, 24, 1);
   const std::string answer = world->Poll(s);
-  EXPECT_THAT(answer, HasSubstr("2:" + wolf + ",7|2:" + wolf + ",10|3:" + wolf + "|52:32,0,20,60,1,0,4,4|"));
+  EXPECT_THAT(answer, HasSubstr("2:" + wolf + ",7|2:" + wolf + ",10|3:" + wolf + "|52:32,0,20,60,1,3,4,4|"));
   EXPECT_THAT(answer, Not(HasSubstr("8:" + wolf + ",")));
   EXPECT_EQ(world->PlayerInfo(s).Inventaire[4], 4);
   EXPECT_EQ(world->PlayerInfo(s).Gold, before.Gold + 7);
@@ -165,7 +165,7 @@ TEST_F(WorldGameTest, AKillBringsGoldExperienceLootAndALevel) {
     world->Attack(s, 30, 24, 1);
   }
   const std::string levelled = world->Poll(s);
-  EXPECT_THAT(levelled, HasSubstr(",60,180,2,3,-1,0|"));
+  EXPECT_THAT(levelled, HasSubstr(",60,180,2,6,-1,0|"));
   const PlayerInfoFixture after = world->PlayerInfo(s);
   EXPECT_EQ(after.Lvl, 2);
   EXPECT_EQ(after.VieMax, before.VieMax + 6);
