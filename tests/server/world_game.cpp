@@ -83,6 +83,7 @@ std::vector<ObjectStats> LoadObjectStats(const WorldFiles& files, const std::str
     o.Defense = Le16(*bytes, at + 124);
     o.Vie = Le32(*bytes, at + 128);
     o.Mag = Le32(*bytes, at + 132);
+    o.Prix = Le32(*bytes, at + 108);
     out.push_back(o);
   }
   return out;
