@@ -30,9 +30,9 @@ using WorldRandom = std::function<int(int below)>;
 
 // What the server needs of an object and of a spell (read from the tables).
 struct ObjectStats {
+  std::int32_t Prix = 0;
   std::int16_t Type = 0, Dommages = 0, Defense = 0;
   std::int32_t Vie = 0, Mag = 0;
-  std::int32_t Prix = 0;
 };
 struct SpellStats {
   std::int16_t Genre = 0, ModeCible = 0;
