@@ -48,17 +48,9 @@ void DrawInformation(int s) {
     SDL_BlitSurface(strip, nullptr, window->Image, &at);
     SDL_FreeSurface(strip);
   }
-  const TObjet* o = SlotObject(s);
-  if (!o) return;
-  const std::string needs = TexteConditionObjet(Game.Joueur.Inventaire[static_cast<std::size_t>(s)] - 1);
-  std::string text;
-  if (!needs.empty())
-    text = o->Nom + " : " + needs;
-  else if (!o->Description.empty())
-    text = o->Nom + " : " + o->Description;
-  else
-    text = o->Nom;
-  DrawText(window->Image, text, TextWhite, 2 * z, 225 * z);
+  if (!SlotObject(s)) return;
+  DrawText(window->Image, TexteInformationObjet(Game.Joueur.Inventaire[static_cast<std::size_t>(s)]), TextWhite,
+           2 * z, 225 * z);
 }
 
 // Key A, Z or E over a consumable: binds it to the quick slot, or unbinds it

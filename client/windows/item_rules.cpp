@@ -49,4 +49,13 @@ std::string TexteConditionObjet(int objectIndex) {
 
 bool ObjetUtilisable(const TObjet& o, const PlayerRecord& p) { return !WrongClass(o, p) && !LacksSomething(o, p); }
 
+std::string TexteInformationObjet(int objectNumber) {
+  const TObjet* o = objectNumber > 0 ? ObjectByNumber(objectNumber) : nullptr;
+  if (!o) return {};
+  const std::string needs = TexteConditionObjet(objectNumber - 1);
+  if (!needs.empty()) return o->Nom + " : " + needs;
+  if (!o->Description.empty()) return o->Nom + " : " + o->Description;
+  return o->Nom;
+}
+
 }  // namespace qm

@@ -29,6 +29,11 @@ SDL_Color CouleurObjet(const TObjet& o, const PlayerRecord& p);
 std::string TexteConditionObjet(int objectIndex);
 std::string TexteConditionObjet(const TObjet& o, const PlayerRecord& p, const TClasse& classe);
 
+// The line under an item grid for an object (number): its name with the
+// requirements it fails, else with its description, else alone; '' for a
+// number that names no object.
+std::string TexteInformationObjet(int objectNumber);
+
 // The object suits the player's class and every requirement is met.
 bool ObjetUtilisable(const TObjet& o, const PlayerRecord& p);
 

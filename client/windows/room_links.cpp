@@ -6,8 +6,10 @@
 #include "client/core/game_state.h"
 #include "client/core/player_controls.h"
 #include "client/script/script_hooks.h"
+#include "client/script/script_state.h"
 #include "client/windows/chat_bar.h"
 #include "client/windows/chat_line.h"
+#include "client/windows/chest.h"
 #include "client/windows/equipment.h"
 #include "client/windows/flasks.h"
 #include "client/windows/game_menu.h"
@@ -16,6 +18,7 @@
 #include "client/windows/message_log.h"
 #include "client/windows/question_box.h"
 #include "client/windows/script_message.h"
+#include "client/windows/shop.h"
 #include "client/windows/stats_menu.h"
 #include "client/windows/status_display.h"
 #include "client/windows/status_panel.h"
@@ -40,6 +43,7 @@ void InstallRoomLinks() {
   ProgramHooks.ForgetWindows = [] {
     Windows.MenuWindow = nullptr;
     Windows.InvMenu = Windows.InvSelect = Windows.InvSuppr = nullptr;
+    Windows.MagasinMenu = Windows.CoffreMenu = nullptr;
     Windows.FlecheHaut = nullptr;
     Windows.FlecheBas = nullptr;
     Windows.InvEquip = Windows.StatsMenu = nullptr;
@@ -59,6 +63,12 @@ void InstallRoomLinks() {
     return new TServMessage(text, lifetime);
   };
   ScriptWindows.ShowServerMessage = [](const std::string& text) { ShowServerMessage(text); };
+
+  // The shop and the chest a script opens and waits for, and the chest's
+  // typed amount.
+  ScriptHooks.NewMagasin = [](const std::string& definition) -> TSprite* { return new TMagasin(definition); };
+  ScriptHooks.NewCoffre = [](const std::string& chest) -> TSprite* { return new TCoffre(chest); };
+  ProgramHooks.ChestAmountKey = [](const SDL_Event& e) { ChestAmountKey(e); };
 
   // The status display: made by the frame loop at start-up and after each
   // map change, refreshed by whoever changes what it shows.

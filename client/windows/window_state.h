@@ -27,6 +27,14 @@ struct WindowState {
   // First visible row of the inventory grid, 0 to 17.
   std::int32_t PremiereLigneInv = 0;
 
+  // The shop and the chest: their live windows, the first visible entries
+  // of the shop's buy and sell lists, and the counters of their controllers.
+  SpriteRef<TSprite> MagasinMenu, CoffreMenu;
+  std::int32_t PremiereLigneAchat = 0, PremiereLigneVente = 0;
+  std::int32_t CompteurMenuMagasin = 0, CompteurAchat = 0, CompteurVente = 0;
+  std::int32_t CompteurOrJoueur = 0, CompteurCoffreOr = 0;
+  std::int32_t CompteurCoffreInventaire = 0, CompteurCoffreGrille = 0;
+
   // Key-repeat counters, one per controller.
   std::int32_t CompteurMenu = 0;
   std::int32_t CompteurQuestion = 0;

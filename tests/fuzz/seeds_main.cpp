@@ -120,6 +120,24 @@ void PlayerInfoSeeds() {
   Seed("player_info", "refused", Byte(0) + refused.Text);
 }
 
+// A shop, a chest title and the player data read again before a purchase:
+// plain, after a poll answer, and refused.
+void ShopChestSeeds() {
+  qm::test::PlayerInfoFixture p;
+  p.Gold = 300;
+  p.Banque = 40;
+  p.Inventaire[0] = 1;
+  p.Coffre[0] = 2;
+  const std::string head = "Marchand','Potion','Ether','Epee'\n500\n";
+  ScriptWriter w;
+  w.Raw(std::string("\x00\x01", 2)).Frame(qm::test::PlayerInfoText(p)).Raw(qm::test::PlayerInfoBlock(p));
+  Seed("shop_chest", "purchase", Byte(3) + head + w.Text);
+  ScriptWriter poll;
+  poll.Frame("OK").Raw(std::string("\x00\x01", 2)).Frame(qm::test::PlayerInfoText(p)).Raw(qm::test::PlayerInfoBlock(p));
+  Seed("shop_chest", "after-poll", Byte(0x80 + 2) + head + poll.Text);
+  Seed("shop_chest", "refused", Byte(1) + "Forge','Bouclier'\n12a\n" + std::string("\x00\x00", 2));
+}
+
 // One message of each code with fields of the usual kinds, and answers that
 // mix them.
 void DispatcherSeeds() {
@@ -294,6 +312,7 @@ int main(int argc, char** argv) {
   TableSeeds();
   LoginSeeds();
   PlayerInfoSeeds();
+  ShopChestSeeds();
   DispatcherSeeds();
   ClientDownloadSeeds();
   LauncherDownloadSeeds();

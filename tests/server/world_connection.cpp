@@ -1,5 +1,7 @@
 #include "tests/server/world_connection.h"
 
+#include <cstdlib>
+
 #include <chrono>
 #include <thread>
 
@@ -265,6 +267,14 @@ void WorldConnection::Client(const std::string& code, const std::string& body) {
     world_.Describe(session_, names);
   } else if (code == "90") {
     world_.UseItem(session_, Number(f, 0));
+  } else if (code == "216") {
+    world_.Buy(session_, Number(f, 0), Number(f, 1));
+  } else if (code == "192") {
+    world_.Sell(session_, Number(f, 0));
+  } else if (code == "138" || code == "132") {
+    world_.MoveChestGold(session_, f.empty() ? 0 : std::strtoll(f[0].c_str(), nullptr, 10));
+  } else if (code == "212" || code == "210") {
+    world_.MoveChestItem(session_, code == "212", Number(f, 1));
   } else if (code == "14") {
     world_.Cast(session_, Number(f, 1), "");
   } else if (code == "107") {

@@ -78,6 +78,7 @@ std::vector<ObjectStats> LoadObjectStats(const WorldFiles& files, const std::str
   if (!bytes) return out;
   for (std::size_t at = 0; at + kObjectRecord <= bytes->size(); at += kObjectRecord) {
     ObjectStats o;
+    o.Prix = Le32(*bytes, at + 108);
     o.Type = Le16(*bytes, at + 104);
     o.Dommages = Le16(*bytes, at + 122);
     o.Defense = Le16(*bytes, at + 124);

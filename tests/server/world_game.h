@@ -30,6 +30,7 @@ using WorldRandom = std::function<int(int below)>;
 
 // What the server needs of an object and of a spell (read from the tables).
 struct ObjectStats {
+  std::int32_t Prix = 0;
   std::int16_t Type = 0, Dommages = 0, Defense = 0;
   std::int32_t Vie = 0, Mag = 0;
   std::int16_t Force = 0, Dext = 0, Constit = 0, Magie = 0;  // bonuses while worn
@@ -108,6 +109,17 @@ class World {
   // "20:" and "22:" (the text after the prefix, "name text"): the other
   // player of that name answers privately a little later.
   void Whisper(int session, const std::string& nameAndText);
+
+  // The shop and the chest (world_shop.cpp): a purchase of `quantity`
+  // objects (index from 0) into the first empty slots, paid when the gold
+  // and the room suffice; a sale of an inventory slot for a tenth of the
+  // price; gold into the chest (a positive amount, "138:") or out of it (a
+  // negative one, "132:"), never more than there is; an item into the
+  // chest's first empty slot or out of it into the inventory's.
+  void Buy(int session, int objectIndex, int quantity);
+  void Sell(int session, int slot);
+  void MoveChestGold(int session, std::int64_t amount);
+  void MoveChestItem(int session, bool intoChest, int slot);
 
   // A change report "17:" the connection has decoded and checked: the
   // change a script of the character made (objects, spells, script integers

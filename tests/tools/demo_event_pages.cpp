@@ -72,4 +72,22 @@ std::vector<PageFixture> PrairieConditionPages() {
   return all;
 }
 
+PageFixture ShopkeeperPage() {
+  PageFixture shopkeeper = ObjectPage("Marchand", kShopkeeperX, kShopkeeperY, 0);
+  shopkeeper.Chipset = "Chipset\\villageois.png";
+  shopkeeper.W = 24;
+  shopkeeper.H = 32;
+  shopkeeper.Direction = 2;
+  shopkeeper.Conditions = {"Appuie sur bouton"};
+  shopkeeper.Commands = {kShopDefinition};
+  return shopkeeper;
+}
+
+PageFixture ChestPage() {
+  PageFixture chest = ObjectPage("Coffre", kChestX, kChestY, 48);
+  chest.Conditions = {"Appuie sur bouton"};
+  chest.Commands = {"Coffre('Coffre de la for\xEA" "t')"};
+  return chest;
+}
+
 }  // namespace qm::test::demo

@@ -27,4 +27,15 @@ std::vector<PageFixture> WellPages();
 // All three, for the map's page list.
 std::vector<PageFixture> PrairieConditionPages();
 
+// The forest's shopkeeper and chest, on either side of the road at the cell
+// where the smoke test's walk from the first map's portal ends: the
+// shopkeeper north of it sells potions, mana phials and a sword and buys
+// anything; the chest south of it holds the character's gold and objects.
+inline constexpr int kShopkeeperX = 5, kShopkeeperY = 8;
+inline constexpr int kChestX = 5, kChestY = 10;
+inline constexpr const char* kShopDefinition =
+    "Magasin('Marchand','Potion de soin','Fiole de mana','Ep\xE9" "e courte')";
+PageFixture ShopkeeperPage();
+PageFixture ChestPage();
+
 }  // namespace qm::test::demo

@@ -146,6 +146,7 @@ MapModel Foret() {
   m.Record.Effect = 4;  // rain
   m.Pages = {Portal(0, 9, "Prairie", 26, 10), Portal(21, 2, "Grotte", 3, 9),
              Sign(11, 8, "La grotte au nord-est est sombre. Les araign\xE9" "es aiment la pluie.")};
+  for (const PageFixture& p : {demo::ShopkeeperPage(), demo::ChestPage()}) m.Pages.push_back(p);
   return m;
 }
 

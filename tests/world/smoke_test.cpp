@@ -331,6 +331,65 @@ void PlayMapEvents(const std::string& base) {
   EXPECT_THAT(serverLog, ::testing::Not(::testing::HasSubstr("change report refused")));
 }
 
+// The forest's shopkeeper and chest, from the road's cell where the last
+// walk ended. Up faces the shopkeeper and Space opens his shop: Return
+// picks "Acheter", keypad plus asks for one potion, Return buys it, Escape
+// leaves. Again to sell: Space, Down to "Vendre", Return, Return sells the
+// object in slot 0, Escape. Down turns the player toward the chest and
+// Space opens it: keypad 5 and Return put 5 gold in, Right, keypad 5 and
+// Return take them back; Left, Down to the inventory grid, Right to slot 1
+// and Return put its object in; Right to the chest grid and Return take it
+// back; Escape.
+void PlayShopAndChest(const std::string& base) {
+  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
+                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
+  const std::string keys =
+      "100:273,120:32,140:13,160:270,180:13,200:27,"           // buy
+      "260:32,280:274,300:13,320:13,340:27,360:274,"           // sell
+      "400:32,420:261,440:13,460:275,480:261,500:13,"          // gold in and out
+      "520:276,540:274,560:275,580:13,600:275,620:13,640:27";  // an object in and out
+  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
+  ::setenv("QM_CAPTURE_FRAME", "99,170,430,700", 1);
+  ::setenv("QM_CAPTURE_DUMP", (base + "shop{frame}.txt").c_str(), 1);
+  Child client({base + "Client/client"}, base + "shop-client.out");
+  ::unsetenv("QM_KEY_SCRIPT");
+  ::unsetenv("QM_CAPTURE_FRAME");
+  ::unsetenv("QM_CAPTURE_DUMP");
+  ASSERT_TRUE(client.Started());
+  const std::string last = base + "shop700.txt";
+  const bool done = WaitFor([&] { return FileExists(last) && ReadFile(last).find("sprites") != std::string::npos; },
+                            90000);
+  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  ASSERT_TRUE(done) << "client log:\n" << clientLog << "\nserver log:\n" << ReadFile(base + "server.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  client.Stop();
+
+  const Dump start = ReadDump(ReadFile(base + "shop99.txt"));
+  EXPECT_EQ(start.values.at("MapName"), "Foret");
+  // The shop and the chest fill the screen.
+  auto window = [&](const std::string& frame) {
+    const std::string text = ReadFile(base + "shop" + frame + ".txt");
+    for (const auto& s : ReadDump(text).sprites)
+      if (s.id == 0 && s.x == 0 && s.y == 0 && s.w == 320 && s.h == 240) return true;
+    ADD_FAILURE() << "no window at frame " << frame << ":\n" << text;
+    return false;
+  };
+  EXPECT_TRUE(window("170")) << "the shop's buy list";
+  EXPECT_TRUE(window("430")) << "the chest";
+
+  // The server took each message on the character's prefix; a potion costs
+  // 10 and the object sold pays 1, the chest's gold came back.
+  const std::string serverLog = ReadFile(base + "server.log");
+  const std::string prefix = std::string(demo::kCharacter) + ",1,";
+  for (const std::string& m : {"216:" + prefix + "0,1", "192:" + prefix + "0", "138:" + prefix + "5",
+                               "132:" + prefix + "-5", "212:" + prefix + "0,1", "210:" + prefix + "1,0"})
+    EXPECT_THAT(serverLog, ::testing::HasSubstr("] " + m)) << clientLog;
+  const std::int64_t before = std::stoll(start.values.at("Gold"));
+  const std::int64_t after = std::stoll(ReadDump(ReadFile(last)).values.at("Gold"));
+  EXPECT_GE(after, before - 10 + 1);  // loot may add some
+  EXPECT_LE(after, before - 10 + 1 + 20);
+}
+
 bool Near(Rgb a, Rgb b) {
   return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
 }
@@ -588,6 +647,7 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   PlayMenuInventoryAndQuit(base);
   PlayEquipmentAndSheet(base);
   PlayMapEvents(base);
+  PlayShopAndChest(base);
 
   // The server saw the character log in; it ends on SIGTERM.
   EXPECT_THAT(ReadFile(base + "server.log"), ::testing::HasSubstr("logged in as Aldric"));
