@@ -6,6 +6,8 @@
 #include "client/core/game_state.h"
 #include "client/core/player_controls.h"
 #include "client/script/script_hooks.h"
+#include "client/script/script_state.h"
+#include "client/windows/message_history.h"
 #include "client/windows/chat_bar.h"
 #include "client/windows/chat_line.h"
 #include "client/windows/flasks.h"
@@ -15,6 +17,8 @@
 #include "client/windows/message_log.h"
 #include "client/windows/question_box.h"
 #include "client/windows/script_message.h"
+#include "client/windows/spell_casting.h"
+#include "client/windows/spell_menu.h"
 #include "client/windows/status_display.h"
 #include "client/windows/status_panel.h"
 #include "client/windows/window_frame.h"
@@ -40,6 +44,7 @@ void InstallRoomLinks() {
     Windows.InvMenu = Windows.InvSelect = Windows.InvSuppr = nullptr;
     Windows.FlecheHaut = nullptr;
     Windows.FlecheBas = nullptr;
+    Windows.MagieMenu = nullptr;
   };
 
   // The dispatcher's notices.
@@ -47,6 +52,16 @@ void InstallRoomLinks() {
 
   // The quick keys use items as the inventory does.
   ControlHooks.UtiliseObjet = [](int slot) { UtiliseObjet(slot); };
+
+  // Spells: the menu's "Magie" opens the list; the list, the scrolls and
+  // the quick keys open the one spell target cursor.
+  WindowHooks.OpenMagieMenu = [] { OpenMagieMenu(); };
+  ControlHooks.OpenSpellTarget = [](std::uint8_t kind) { OpenSpellTarget(kind); };
+
+  // What other players say and the system lines: the chat history, and the
+  // log window a dialogue holds back until its script ends.
+  DispatchHooks.AddMessageText = [](const std::string& text) { AddMessageText(text); };
+  DispatchHooks.HideScriptLog = [] { CurrentScript.LogHidden = true; };
 
   // The script's boxes.
   ScriptWindows.NewMessage = [](const std::string& text) -> TSprite* { return new TMessage(text); };

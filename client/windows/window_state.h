@@ -27,6 +27,15 @@ struct WindowState {
   // First visible row of the inventory grid, 0 to 17.
   std::int32_t PremiereLigneInv = 0;
 
+  // The spell list, its first visible row (0 to 33) and its controller's
+  // counter; the spell target cursor's counter, and the object the scroll
+  // being read was when its cursor opened (0: a known spell).
+  SpriteRef<TSprite> MagieMenu;
+  std::int32_t PremiereLigneMagie = 0;
+  std::int32_t CompteurMagie = 0;
+  std::int32_t CompteurSort = 0;
+  std::int32_t ParcheminObjet = 0;
+
   // Key-repeat counters, one per controller.
   std::int32_t CompteurMenu = 0;
   std::int32_t CompteurQuestion = 0;
