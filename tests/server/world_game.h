@@ -30,7 +30,7 @@ using WorldRandom = std::function<int(int below)>;
 
 // What the server needs of an object and of a spell (read from the tables).
 struct ObjectStats {
-  std::int16_t Type = 0, Dommages = 0, Defense = 0;
+  std::int16_t Type = 0, Sort = 0, Dommages = 0, Defense = 0;
   std::int32_t Vie = 0, Mag = 0;
 };
 struct SpellStats {
@@ -94,6 +94,9 @@ class World {
   void UseItem(int session, int slot);
   // Spell number (from 1) on the player himself (empty target) or on a character.
   void Cast(int session, int spellNumber, const std::string& target);
+  // A cast message: n is the spell's place in the known spells + 1, or for
+  // a scroll the negated inventory slot (the scroll is spent).
+  void CastMessage(int session, int n, const std::string& target, bool scroll);
   void TradeRequest(int session, const std::string& partner);
   // "20:" and "22:" (the text after the prefix, "name text"): the other
   // player of that name answers privately a little later.
@@ -169,6 +172,7 @@ class World {
   void Hurt(Monster& m, int damage);
   void Reward(const Monster& m);
   void Bite(Monster& m);
+  void CastLocked(int session, int spellNumber, const std::string& target);
   std::string Describe(const Bot& b) const;
   int Roll(int below);
 
