@@ -37,6 +37,7 @@ void InstallRoomLinks() {
   // released the windows; the controllers' counters keep their values).
   ProgramHooks.CreateLists = [] { Windows.ChatHistory.clear(); };
   ProgramHooks.FreeLists = [] { Windows.ChatHistory.clear(); };
+  ProgramHooks.MessageHistory = [] { return Windows.ChatHistory; };
   ProgramHooks.OpenMenu = [] { OpenMenu(); };
   ProgramHooks.NewServMessage = []() -> TSprite* { return new TServMessage("", 0); };
   ProgramHooks.ForgetWindows = [] {
