@@ -531,6 +531,24 @@ TEST_F(SpellTest, TheMenusMagieOpensTheListThroughItsHook) {
   EXPECT_FALSE(Game.InvOrMagicOpen);
 }
 
+TEST_F(SpellTest, AQuickKeyAimsItsSpellThroughTheSameCursor) {
+  AddCharacter("Loup\\1", 21, 20, kSpriteMonster);
+  Game.Settings.ZM = kFeu;
+  Game.KeyState.fill(0);
+  SetKey(Game, K().KZ, 1);
+  GereJoueur(Game, World, engine.get(), *player, ControlHooks);
+  TSelectMChar* t = Cursor();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->TypeCible, kSpriteMonster);
+  EXPECT_EQ(Game.SortChoisi, kFeu - 1);
+  EXPECT_EQ(Game.ParcheminEnCours, -1);
+  Release();
+  Ready();
+  Hold({K().KSPACE});
+  Frame();
+  EXPECT_EQ(sent, (std::vector<std::string>{"107:Arthur,3,Loup\\1,1,1"}));
+}
+
 // The cast messages as the test server receives them over a real socket.
 TEST_F(SpellTest, CastMessagesReachTheServerByteForByte) {
   static const bool netReady = SDLNet_Init() == 0;
