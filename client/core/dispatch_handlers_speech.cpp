@@ -56,7 +56,10 @@ void HandleS(DispatchContext& ctx, MessageFields& f) {
 
 void HandleSi(DispatchContext& ctx, MessageFields& f) {
   const std::string text = f.Rest();
-  const std::string_view header = std::string_view(text).substr(0, text.find(':'));
+  // The header: the text before the first ":", none without one.
+  const auto colon = text.find(':');
+  const std::string_view header =
+      colon == std::string::npos ? std::string_view() : std::string_view(text).substr(0, colon);
   if (!ctx.Game.InDialogue) {
     const char* tag = "[0]";
     if (AdminHeader(header)) {

@@ -114,6 +114,8 @@ TEST_F(SpeechTest, SystemLineTagsAsTable) {
       {"Bob(grp)(msg) : psst", false, {"[2]Bob(grp)(msg) : psst"}, {}, {}, 0},
       {"Bob(msg) : psst", false, {"[1]Bob(msg) : psst"}, {}, {}, 0},
       {"sans en-tete", false, {"[0]sans en-tete"}, {}, {}, 0},
+      {"Bob(grp) sans deux-points", false, {"[0]Bob(grp) sans deux-points"}, {}, {}, 0},
+      {"ANNONCE ", false, {"[0]ANNONCE "}, {}, {}, 0},
       {"ADMINS : presque", false, {"[0]ADMINS : presque"}, {}, {}, 0},
       {"texte : a, b, c", false, {"[0]texte : a, b, c"}, {}, {}, 0},
       {"ADMIN : bonjour", true, {"[5]ADMIN : bonjour"}, {}, {}, 0},
@@ -125,6 +127,7 @@ TEST_F(SpeechTest, SystemLineTagsAsTable) {
       {"Bob(gui) : salut", true, {}, {"[3]Bob(gui) : salut"}, {}, 1},
       {"Bob(grp) : par ici", true, {}, {"[2]Bob(grp) : par ici"}, {}, 1},
       {"sans en-tete", true, {}, {"[0]sans en-tete"}, {}, 1},
+      {"Bob(msg) sans deux-points", true, {}, {"[0]Bob(msg) sans deux-points"}, {}, 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.text) + (k.dialogue ? " in a dialogue" : ""));
