@@ -43,8 +43,8 @@ const std::array<MessageRoute, 37> kCatalogue{{
     {"121", nullptr /* HandleMsg121 */},
     {"156", nullptr /* HandleMsg156 */},
     {"102", nullptr /* HandleMsg102 */},
-    {"s", nullptr /* HandleS */},
-    {"si", nullptr /* HandleSi */},
+    {"s", HandleS},
+    {"si", HandleSi},
     {"3", HandleMsg3},
 }};
 

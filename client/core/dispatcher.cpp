@@ -99,6 +99,15 @@ void DispatchContext::ShowServerMessage(const std::string& text) const {
   if (Log) Log->LogStatus(text, "ShowServerMessage");
 }
 
+void DispatchContext::AddMessageText(const std::string& text) const {
+  if (Services.AddMessageText) return Services.AddMessageText(text);
+  if (Log) Log->LogStatus(text, "AddMessageText");
+}
+
+void DispatchContext::HideScriptLog() const {
+  if (Services.HideScriptLog) Services.HideScriptLog();
+}
+
 void DispatchContext::Delay(std::uint32_t ms) const { GameClock(Game).Delay(ms); }
 
 void DispatchContext::AddSprite(TSprite* sprite) const {

@@ -60,6 +60,10 @@ struct DispatchServices {
   std::function<void()> RefreshStatus;
   // The one way to put a notice in front of the player (the message-log window).
   std::function<void(const std::string& text)> ShowServerMessage;
+  // A line into the chat history without showing the log (empty: a log
+  // line), and ScriptLogHidden: the log window opens when the script ends.
+  std::function<void(const std::string& text)> AddMessageText;
+  std::function<void()> HideScriptLog;
 };
 
 extern DispatchServices DispatchHooks;
@@ -84,6 +88,8 @@ struct DispatchContext {
   void RefreshManaFlask() const;
   void RefreshStatus() const;
   void ShowServerMessage(const std::string& text) const;
+  void AddMessageText(const std::string& text) const;
+  void HideScriptLog() const;
   void Delay(std::uint32_t ms) const;
   // Adds a new sprite to the engine, which owns it from then on; without an
   // engine the sprite is released at once.

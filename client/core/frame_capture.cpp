@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "client/core/frame_hooks.h"
 #include "client/core/game_state.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/sprite_engine.h"
@@ -88,6 +89,7 @@ std::string StateDump(const GameState& g, const WorldState& world, const TSprite
   out << "Bouclier " << g.Joueur.Bouclier << "\n";
   out << "EquipOpen " << g.EquipOpen << "\n";
   out << "StatsOpen " << g.StatsOpen << "\n";
+  for (const std::string& line : ProgramHooks.MessageHistory()) out << "history " << line << "\n";
   const int count = engine ? engine->Sprites.Count() : 0;
   out << "sprites " << count << "\n";
   for (int i = 0; i < count; ++i) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -85,6 +86,8 @@ struct FrameHooks {
   // start-up and freed at shutdown.
   std::function<void()> CreateLists = [] {};
   std::function<void()> FreeLists = [] {};
+  // The message history's lines, oldest first, for the frame capture's dump.
+  std::function<std::vector<std::string>()> MessageHistory = [] { return std::vector<std::string>{}; };
 };
 
 extern FrameHooks ProgramHooks;

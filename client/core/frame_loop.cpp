@@ -158,6 +158,9 @@ void RunFrame() {
     ++g.Timer2;
     ++g.Timer3;
     DrawMap();
+    // The capture takes the picture with the state it was drawn from,
+    // before the poll and the moves of this frame change that state.
+    CaptureFrame(Program.Capture, Program.FrameNumber, g.Screen, g, World, SpriteEngine);
 
     // The timed events.
     if (TimerMarkReached(g)) ProgramHooks.GereEvenements(false);
@@ -187,7 +190,6 @@ void RunFrame() {
     g.GroupeChange = false;
 
     // The picture shown, then the wait for the deadline.
-    CaptureFrame(Program.Capture, Program.FrameNumber, g.Screen, g, World, SpriteEngine);
     if (g.Screen) SDL_Flip(g.Screen);
     Pacing.FrameTime = GameClock(g).Ticks() - Pacing.FrameTime;
     const std::uint32_t wait = FrameWait(Pacing, GameClock(g));

@@ -14,6 +14,9 @@ namespace {
 
 std::optional<int> Number(const std::string& text) { return ParseDecimal(text); }
 
+// The key symbols of printable ASCII equal their characters.
+constexpr int kFirstTypedKey = 32, kLastTypedKey = 126;
+
 }  // namespace
 
 KeyScript ParseKeyScript(const char* text) {
@@ -55,6 +58,8 @@ void PlayKeyScript(const KeyScript& script, std::uint32_t frame, GameState& g,
     event.key.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = static_cast<SDLKey>(p.Key);
+    // Printable keys type their own character, so scripts can write chat lines.
+    if (p.Key >= kFirstTypedKey && p.Key <= kLastTypedKey) event.key.keysym.unicode = static_cast<Uint16>(p.Key);
     handle(event);
   }
 }

@@ -3,7 +3,8 @@
 //   QM_KEY_SCRIPT=<frame>:<key>[x<frames>][,...]
 // At <frame> a key-down event of the key symbol is handled as if typed, and
 // the key reads as held in the client's key array for <frames> frames (1
-// when not given).
+// when not given). A printable ASCII key also types its character (its key
+// symbol is that character: lower-case letters, digits, space, '/').
 #pragma once
 
 #include <cstdint>

@@ -15,10 +15,13 @@
 #include "client/windows/game_menu.h"
 #include "client/windows/input_string.h"
 #include "client/windows/item_use.h"
+#include "client/windows/message_history.h"
 #include "client/windows/message_log.h"
 #include "client/windows/question_box.h"
 #include "client/windows/script_message.h"
 #include "client/windows/shop.h"
+#include "client/windows/spell_casting.h"
+#include "client/windows/spell_menu.h"
 #include "client/windows/stats_menu.h"
 #include "client/windows/status_display.h"
 #include "client/windows/status_panel.h"
@@ -38,6 +41,7 @@ void InstallRoomLinks() {
   // released the windows; the controllers' counters keep their values).
   ProgramHooks.CreateLists = [] { Windows.ChatHistory.clear(); };
   ProgramHooks.FreeLists = [] { Windows.ChatHistory.clear(); };
+  ProgramHooks.MessageHistory = [] { return Windows.ChatHistory; };
   ProgramHooks.OpenMenu = [] { OpenMenu(); };
   ProgramHooks.NewServMessage = []() -> TSprite* { return new TServMessage("", 0); };
   ProgramHooks.ForgetWindows = [] {
@@ -47,6 +51,7 @@ void InstallRoomLinks() {
     Windows.FlecheHaut = nullptr;
     Windows.FlecheBas = nullptr;
     Windows.InvEquip = Windows.StatsMenu = nullptr;
+    Windows.MagieMenu = nullptr;
   };
 
   // The dispatcher's notices.
@@ -54,6 +59,16 @@ void InstallRoomLinks() {
 
   // The quick keys use items as the inventory does.
   ControlHooks.UtiliseObjet = [](int slot) { UtiliseObjet(slot); };
+
+  // Spells: the menu's "Magie" opens the list; the list, the scrolls and
+  // the quick keys open the one spell target cursor.
+  WindowHooks.OpenMagieMenu = [] { OpenMagieMenu(); };
+  ControlHooks.OpenSpellTarget = [](std::uint8_t kind) { OpenSpellTarget(kind); };
+
+  // What other players say and the system lines: the chat history, and the
+  // log window a dialogue holds back until its script ends.
+  DispatchHooks.AddMessageText = [](const std::string& text) { AddMessageText(text); };
+  DispatchHooks.HideScriptLog = [] { CurrentScript.LogHidden = true; };
 
   // The script's boxes.
   ScriptWindows.NewMessage = [](const std::string& text) -> TSprite* { return new TMessage(text); };

@@ -34,6 +34,14 @@ struct WindowState {
   std::int32_t CompteurMenuMagasin = 0, CompteurAchat = 0, CompteurVente = 0;
   std::int32_t CompteurOrJoueur = 0, CompteurCoffreOr = 0;
   std::int32_t CompteurCoffreInventaire = 0, CompteurCoffreGrille = 0;
+  // The spell list, its first visible row (0 to 33) and its controller's
+  // counter; the spell target cursor's counter, and the object the scroll
+  // being read was when its cursor opened (0: a known spell).
+  SpriteRef<TSprite> MagieMenu;
+  std::int32_t PremiereLigneMagie = 0;
+  std::int32_t CompteurMagie = 0;
+  std::int32_t CompteurSort = 0;
+  std::int32_t ParcheminObjet = 0;
 
   // Key-repeat counters, one per controller.
   std::int32_t CompteurMenu = 0;

@@ -56,5 +56,14 @@ TEST(KeyScriptTest, KeysAreHeldForTheirFramesAndPressedOnce) {
   EXPECT_EQ(events, (std::vector<std::string>{"1:27", "1:274"}));
 }
 
+TEST(KeyScriptTest, PrintableKeysTypeTheirCharacter) {
+  const KeyScript s = ParseKeyScript("1:47,2:109,3:32,4:273,5:127");
+  GameState g;
+  std::vector<int> typed;
+  for (std::uint32_t f = 1; f <= 5; ++f)
+    PlayKeyScript(s, f, g, [&](const SDL_Event& e) { typed.push_back(e.key.keysym.unicode); });
+  EXPECT_EQ(typed, (std::vector<int>{'/', 'm', ' ', 0, 0}));
+}
+
 }  // namespace
 }  // namespace qm

@@ -27,7 +27,8 @@ TEST_F(RoomLinksTest, EveryWindowHookIsSetAndReachesItsWindow) {
   EXPECT_TRUE(ProgramHooks.CreateLists && ProgramHooks.FreeLists && ProgramHooks.OpenMenu &&
               ProgramHooks.NewServMessage && ProgramHooks.ForgetWindows);
   EXPECT_TRUE(DispatchHooks.ShowServerMessage);
-  EXPECT_TRUE(ControlHooks.UtiliseObjet);
+  EXPECT_TRUE(ControlHooks.UtiliseObjet && ControlHooks.OpenSpellTarget && WindowHooks.OpenMagieMenu);
+  EXPECT_TRUE(DispatchHooks.AddMessageText && DispatchHooks.HideScriptLog);
   EXPECT_TRUE(ScriptWindows.NewMessage && ScriptWindows.NewInputQuery && ScriptWindows.NewInputString &&
               ScriptWindows.NewServMessage && ScriptWindows.ShowServerMessage);
 

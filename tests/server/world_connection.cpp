@@ -38,6 +38,9 @@ std::string After(const std::string& text, int n) {
   return text.substr(at);
 }
 
+// A cast message without its number names neither a known spell nor a slot.
+constexpr int kNoSpell = 1000;
+
 int Number(const std::vector<std::string>& f, std::size_t i, int otherwise = -1) {
   return i < f.size() ? ParseDecimal(f[i]).value_or(otherwise) : otherwise;
 }
@@ -275,12 +278,10 @@ void WorldConnection::Client(const std::string& code, const std::string& body) {
     world_.MoveChestGold(session_, f.empty() ? 0 : std::strtoll(f[0].c_str(), nullptr, 10));
   } else if (code == "212" || code == "210") {
     world_.MoveChestItem(session_, code == "212", Number(f, 1));
-  } else if (code == "14") {
-    world_.Cast(session_, Number(f, 1), "");
-  } else if (code == "107") {
-    world_.Cast(session_, Number(f, 1), f.empty() ? "" : f[0]);
-  } else if (code == "1") {
-    world_.Cast(session_, Number(f, 1), "");
+  } else if (code == "1" || code == "14" || code == "107" || code == "8" || code == "11" || code == "106") {
+    // Target (empty for a spell without one), n, target class.
+    const bool scroll = code == "8" || code == "11" || code == "106";
+    world_.CastMessage(session_, Number(f, 1, kNoSpell), f.empty() ? "" : f[0], scroll);
   } else if (code == "10") {
     world_.TradeRequest(session_, After(body, 2));
   } else if (code == "20" || code == "22") {

@@ -80,6 +80,7 @@ std::vector<ObjectStats> LoadObjectStats(const WorldFiles& files, const std::str
     ObjectStats o;
     o.Prix = Le32(*bytes, at + 108);
     o.Type = Le16(*bytes, at + 104);
+    o.Sort = Le16(*bytes, at + 106);
     o.Dommages = Le16(*bytes, at + 122);
     o.Defense = Le16(*bytes, at + 124);
     o.Vie = Le32(*bytes, at + 128);
@@ -167,8 +168,9 @@ PlayerInfoFixture World::NewCharacter(int classIndex) const {
   p.CurrentXP = 0;
   p.NextXP = 60;
   p.Gold = 25;
-  // Two potions, a mana phial, a shield to try on; the sword in hand; both spells known.
-  const std::int16_t start[] = {1, 1, 5, 3};
+  // Two potions, a mana phial, a shield to try on, and after a gap a spell
+  // scroll; the sword in hand; both spells known.
+  const std::int16_t start[] = {1, 1, 5, 3, 0, 6};
   for (std::size_t i = 0; i < std::size(start); ++i)
     if (static_cast<std::size_t>(start[i]) <= objects_.size()) p.Inventaire[i] = start[i];
   if (objects_.size() >= 2) p.Arme = 2;
@@ -481,6 +483,30 @@ void World::UseItem(int session, int slot) {
 
 void World::Cast(int session, int spellNumber, const std::string& target) {
   std::lock_guard<std::mutex> lock(mu_);
+  CastLocked(session, spellNumber, target);
+}
+
+void World::CastMessage(int session, int n, const std::string& target, bool scroll) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!Find(session) || hero_.Dead) return;
+  PlayerInfoFixture& p = hero_.Info;
+  int spellNumber = 0;
+  if (scroll) {
+    const int slot = -n;
+    if (slot < 0 || slot >= 100) return;
+    const int object = p.Inventaire[static_cast<std::size_t>(slot)];
+    if (object <= 0 || static_cast<std::size_t>(object) > objects_.size()) return;
+    spellNumber = objects_[static_cast<std::size_t>(object - 1)].Sort;
+    if (spellNumber <= 0) return;
+    p.Inventaire[static_cast<std::size_t>(slot)] = 0;
+  } else {
+    if (n < 1 || n > 100) return;
+    spellNumber = p.SortsConnus[static_cast<std::size_t>(n - 1)];
+  }
+  CastLocked(session, spellNumber, target);
+}
+
+void World::CastLocked(int session, int spellNumber, const std::string& target) {
   if (!Find(session) || hero_.Dead || spellNumber < 1 || static_cast<std::size_t>(spellNumber) > spells_.size()) return;
   const SpellStats& spell = spells_[static_cast<std::size_t>(spellNumber - 1)];
   PlayerInfoFixture& p = hero_.Info;

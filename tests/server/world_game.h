@@ -31,7 +31,7 @@ using WorldRandom = std::function<int(int below)>;
 // What the server needs of an object and of a spell (read from the tables).
 struct ObjectStats {
   std::int32_t Prix = 0;
-  std::int16_t Type = 0, Dommages = 0, Defense = 0;
+  std::int16_t Type = 0, Sort = 0, Dommages = 0, Defense = 0;
   std::int32_t Vie = 0, Mag = 0;
   std::int16_t Force = 0, Dext = 0, Constit = 0, Magie = 0;  // bonuses while worn
 };
@@ -96,6 +96,9 @@ class World {
   void UseItem(int session, int slot);
   // Spell number (from 1) on the player himself (empty target) or on a character.
   void Cast(int session, int spellNumber, const std::string& target);
+  // A cast message: n is the spell's place in the known spells + 1, or for
+  // a scroll the negated inventory slot (the scroll is spent).
+  void CastMessage(int session, int n, const std::string& target, bool scroll);
   void TradeRequest(int session, const std::string& partner);
   // "15:": the item of an inventory slot put on, the pieces it replaces back
   // in the inventory; "151:": a piece (0 weapon, 1 shield, 2 helmet, 3
@@ -191,6 +194,7 @@ class World {
   void Hurt(Monster& m, int damage);
   void Reward(const Monster& m);
   void Bite(Monster& m);
+  void CastLocked(int session, int spellNumber, const std::string& target);
   std::string Describe(const Bot& b) const;
   int Roll(int below);
 

@@ -239,7 +239,12 @@ TablesFixture Tables() {
   mana.Description = "Rend 15 points de magie.";
   mana.Mag = 15;
   mana.Prix = 12;
-  t.Objects = {potion, sword, shield, cape, mana};
+  ObjectFixture scroll;
+  scroll.Nom = "Parchemin d'\xE9tincelle";
+  scroll.Description = "Lance une \xE9tincelle, une seule fois.";
+  scroll.Sort = 2;
+  scroll.Prix = 15;
+  t.Objects = {potion, sword, shield, cape, mana, scroll};
 
   // Equipment: a second weapon to put on in place of the sword.
   ObjectFixture axe;

@@ -28,7 +28,7 @@ inline constexpr int kStartX = 30, kStartY = 24;
 // Equipment and the character sheet: the second weapon the character
 // carries (its object number and inventory slot), two-handed, and the
 // attribute points he starts with.
-inline constexpr int kSecondWeapon = 6, kSecondWeaponSlot = 6;
+inline constexpr int kSecondWeapon = 7, kSecondWeaponSlot = 6;
 inline constexpr int kStartPoints = 3;
 
 // The maps, in map-number order.

@@ -279,6 +279,68 @@ void PlayEquipmentAndSheet(const std::string& base) {
   EXPECT_THAT(serverLog, ::testing::Not(::testing::HasSubstr("attribute point refused")));
 }
 
+// The keys that type a chat line, one every other frame from `frame` on.
+std::string TypeKeys(std::uint32_t frame, const std::string& text) {
+  std::string keys;
+  for (char c : text) {
+    keys += "," + std::to_string(frame) + ":" + std::to_string(static_cast<unsigned char>(c));
+    frame += 2;
+  }
+  return keys;
+}
+
+// The spells and the speech, played with keys in another run of the client
+// program: "Magie" in the menu, Return on "Soin" and Return again casts it
+// on the character; "Magie" again, Right to "Etincelle", Return aims it at
+// the nearest wolf and Return casts it. Then F4 opens a whisper, typed to
+// Mireille, whose private answer comes back as a system line: it and the
+// world's announcement are in the message log on screen.
+void PlaySpellsAndWhisper(const std::string& base) {
+  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
+                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
+  const std::string keys = "100:27,145:274,160:13,180:13,200:13,"          // Soin on the character
+                           "260:27,305:274,320:13,340:275,360:13,385:13,"  // Etincelle at a wolf
+                           "450:285" + TypeKeys(452, "mireille salut") + ",490:13";
+  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
+  ::setenv("QM_CAPTURE_FRAME", "175,370,640", 1);
+  ::setenv("QM_CAPTURE_DUMP", (base + "spells{frame}.txt").c_str(), 1);
+  Child client({base + "Client/client"}, base + "spells-client.out");
+  ::unsetenv("QM_KEY_SCRIPT");
+  ::unsetenv("QM_CAPTURE_FRAME");
+  ::unsetenv("QM_CAPTURE_DUMP");
+  ASSERT_TRUE(client.Started());
+  const std::string last = base + "spells640.txt";
+  const bool done = WaitFor([&] { return FileExists(last) && ReadFile(last).find("sprites") != std::string::npos; },
+                            90000);
+  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  ASSERT_TRUE(done) << "client log:\n" << clientLog << "\nserver log:\n" << ReadFile(base + "server.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  client.Stop();
+
+  // The spell list beside the menu, then the target marker over a wolf.
+  auto has = [&](std::uint32_t frame, int id, int x, int y, int w, int h) {
+    for (const auto& sp : ReadDump(ReadFile(base + "spells" + std::to_string(frame) + ".txt")).sprites)
+      if (sp.id == id && (x < 0 || sp.x == x) && (y < 0 || sp.y == y) && sp.w == w && sp.h == h) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(175, 0, 60, 0, 260, 240)) << ReadFile(base + "spells175.txt");
+  EXPECT_TRUE(has(370, 0, -1, -1, 24, 32)) << ReadFile(base + "spells370.txt");
+
+  // Both casts reached the server: Soin (first in the list) on the
+  // character, Etincelle (second) on a monster.
+  const std::string serverLog = ReadFile(base + "server.log");
+  const std::string me = demo::kCharacter;
+  EXPECT_THAT(serverLog, ::testing::HasSubstr("] 14:" + me + ",0," + me + ",1,2"));
+  EXPECT_THAT(serverLog, ::testing::ContainsRegex("\\] 107:" + me + ",0,Loup\\\\[0-9]+,2,1"));
+  EXPECT_THAT(serverLog, ::testing::HasSubstr("] 20:" + me + ",0,mireille salut"));
+
+  // Mireille's answer and the announcement in the history, the log window on screen.
+  const std::string dump = ReadFile(last);
+  EXPECT_THAT(dump, ::testing::HasSubstr("history [4]ANNONCE : Bienvenue")) << dump;
+  EXPECT_THAT(dump, ::testing::HasSubstr("history [1]Mireille(msg) : Chut, " + me)) << dump;
+  EXPECT_TRUE(has(640, 0, 16, 168, 288, 56)) << dump;
+}
+
 // The map's events, played with keys in another run of the client program:
 // left and up to the sign, Space reads it and Return closes its message;
 // right along the road to the villager, Space, Down and Return answer his
@@ -412,12 +474,15 @@ void ExpectConditionEvents(const Dump& dump, SDL_Surface* frame, int caseX, int 
     bool found = false;
     for (const auto& s : dump.sprites) found = found || (s.id == 4 && s.x == left && s.y == top + 8);
     EXPECT_TRUE(found) << f.what << " at " << left << "," << top;
-    // Unless a character walks over it, its picture shows.
+    // Unless a character walks over it or a window (the message log that
+    // shows the world's announcement) lies on it, its picture shows.
     const int px = left + f.markX, py = top + f.markY;
     bool covered = false;
-    for (const auto& s : dump.sprites)
+    for (const auto& s : dump.sprites) {
       covered = covered || ((s.id == 2 || s.id == 5 || s.id == 6) && px >= s.x - 4 && px < s.x + s.w + 4 &&
                             py >= s.y - s.h - 4 && py < s.y + 4);
+      covered = covered || (s.id == 0 && px >= s.x && px < s.x + s.w && py >= s.y && py < s.y + s.h);
+    }
     if (!covered) {
       EXPECT_TRUE(Near(PixelAt(frame, px, py), demo::Colour(f.ink))) << f.what;
     }
@@ -431,7 +496,7 @@ void ExpectConditionEvents(const Dump& dump, SDL_Surface* frame, int caseX, int 
 // The flasks across a bite: a wolf comes next to the character a few ticks
 // after the login, so the first frame shows the health the character came
 // with and a later one the health after at least one bite.
-constexpr const char* kBitingWolf = "Loup,32,24,8";
+constexpr const char* kBitingWolf = "Loup,32,24,16";
 constexpr const char* kFlaskFrames = ",1,600";
 const std::string kBeforeBite = "1", kAfterBite = "600";
 
@@ -608,9 +673,15 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   // set's colour for its cell: ground, or the tile laid over it.
   MapModel map = demo::Maps().front();
   const IndexedPicture tiles = demo::TileSet();
+  // Windows (kind 0) cover their own rectangle; the others may draw around their place.
   auto covered = [&](int x, int y) {
-    for (const auto& s : dump.sprites)
-      if (x >= s.x - s.w / 2 - 4 && x < s.x + s.w + s.w / 2 + 4 && y >= s.y - s.h - 4 && y < s.y + s.h + 4) return true;
+    for (const auto& s : dump.sprites) {
+      if (s.id == 0) {
+        if (x >= s.x && x < s.x + s.w && y >= s.y && y < s.y + s.h) return true;
+      } else if (x >= s.x - s.w / 2 - 4 && x < s.x + s.w + s.w / 2 + 4 && y >= s.y - s.h - 4 && y < s.y + s.h + 4) {
+        return true;
+      }
+    }
     return false;
   };
   int checked = 0, matched = 0;
@@ -636,7 +707,8 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
         }
       }
     }
-  EXPECT_GE(checked, 300);
+  // The message log with the world's announcement hides a fifth of the view.
+  EXPECT_GE(checked, 220);
   EXPECT_GE(matched * 100, checked * 97) << matched << " of " << checked << " match;" << misses;
 
   // The player: the middle of the hero's tunic, in the middle of the view.
@@ -646,6 +718,7 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   ExpectConditionEvents(dump, frame, caseX, caseY, ReadFile(base + "server.log"));
   PlayMenuInventoryAndQuit(base);
   PlayEquipmentAndSheet(base);
+  PlaySpellsAndWhisper(base);
   PlayMapEvents(base);
   PlayShopAndChest(base);
 

@@ -352,3 +352,34 @@ TEST_F(WorldGameTest, AMonsterPlacedAfterLoginComesOnlyOnceAClientIsIn) {
 
 }  // namespace
 }  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// The cast messages name a known spell by its place in the list and a
+// scroll by its negated slot; the scroll is spent, a wrong number casts nothing.
+TEST_F(WorldGameTest, CastMessagesNameTheSpellByItsPlaceOrTheScrollBySlot) {
+  OneWolf();
+  const int s = LogIn();
+  world->Poll(s);
+  const std::string wolf = WolfAt(32, 24);
+  const int mana = world->PlayerInfo(s).CurrentMag;
+  ASSERT_EQ(world->PlayerInfo(s).Inventaire[5], 6);
+
+  world->CastMessage(s, 1, "Aldric", false);  // place 1: Soin
+  EXPECT_THAT(world->Poll(s), StartsWith("41:Aldric,Aldric,0|"));
+  random->next = {2};
+  world->CastMessage(s, -5, wolf, true);  // the scroll of slot 5: Etincelle
+  EXPECT_THAT(world->Poll(s), StartsWith("41:Aldric," + wolf + ",1|2:" + wolf + ","));
+  EXPECT_EQ(world->PlayerInfo(s).Inventaire[5], 0);
+  EXPECT_EQ(world->PlayerInfo(s).CurrentMag, mana - 9);
+
+  for (int n : {0, 3, 101, -1000}) world->CastMessage(s, n, wolf, n < 0);
+  world->CastMessage(s, -5, wolf, true);  // spent already
+  world->CastMessage(s, -0, wolf, true);  // a potion is no scroll
+  EXPECT_EQ(world->PlayerInfo(s).CurrentMag, mana - 9);
+  EXPECT_EQ(world->PlayerInfo(s).Inventaire[0], 1);
+}
+
+}  // namespace
+}  // namespace qm::test
