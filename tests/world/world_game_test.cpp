@@ -89,8 +89,8 @@ TEST_F(WorldGameTest, PollsAnnounceOnceDescribeTheOtherPlayerOnceAndPlaceEveryon
   EXPECT_THAT(first, StartsWith("si:ANNONCE : "));
   EXPECT_THAT(first, HasSubstr("8:Loup\\1,"));
   EXPECT_THAT(first, HasSubstr("8:Loup\\2,"));
-  EXPECT_THAT(first, HasSubstr("63:Mireille,6,20,2,Chipset\\mireille.png,30,"));
-  EXPECT_THAT(first, HasSubstr("4:Mireille,6,20,2,50,30|"));
+  EXPECT_THAT(first, HasSubstr("63:Mireille,14,20,2,Chipset\\mireille.png,30,"));
+  EXPECT_THAT(first, HasSubstr("4:Mireille,14,20,2,50,30|"));
   EXPECT_THAT(first, Not(HasSubstr("Araignee")));
 
   const std::string second = world->Poll(s);
@@ -263,7 +263,7 @@ TEST_F(WorldGameTest, TheOtherPlayerWalksItsRoundAndAnswersAGreeting) {
   for (int t = 0; t < 10; ++t) world->Tick();
   const auto bot = world->OtherPlayers().front();
   EXPECT_EQ(bot.Name, "Mireille");
-  EXPECT_GT(bot.X, 6);
+  EXPECT_GT(bot.X, 14);
   EXPECT_EQ(bot.Y, 20);  // along the path
 
   world->Say(s, "Bonjour Mireille");
