@@ -74,6 +74,9 @@ std::string StateDump(const GameState& g, const WorldState& world, const TSprite
   out << "CurrentMag " << g.Joueur.CurrentMag << "\n";
   out << "MagMax " << g.Joueur.MagMax << "\n";
   out << "Gold " << g.Joueur.Gold << "\n";
+  out << "Inventaire";
+  for (int i = 0; i < 10; ++i) out << " " << g.Joueur.Inventaire[static_cast<std::size_t>(i)];
+  out << "\n";
   out << "PlayerDead " << g.PlayerDead << "\n";
   out << "DeathTimer " << g.DeathTimer << "\n";
   out << "MapChangePending " << world.MapChangePending << "\n";

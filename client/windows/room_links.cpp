@@ -5,6 +5,7 @@
 #include "client/core/frame_hooks.h"
 #include "client/core/game_state.h"
 #include "client/core/player_controls.h"
+#include "client/core/trade_messages.h"
 #include "client/script/script_hooks.h"
 #include "client/script/script_state.h"
 #include "client/windows/chat_bar.h"
@@ -25,6 +26,7 @@
 #include "client/windows/stats_menu.h"
 #include "client/windows/status_display.h"
 #include "client/windows/status_panel.h"
+#include "client/windows/trade_controllers.h"
 #include "client/windows/window_frame.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
@@ -48,6 +50,7 @@ void InstallRoomLinks() {
     Windows.MenuWindow = nullptr;
     Windows.InvMenu = Windows.InvSelect = Windows.InvSuppr = nullptr;
     Windows.MagasinMenu = Windows.CoffreMenu = nullptr;
+    Windows.EchangeMenu = nullptr;
     Windows.FlecheHaut = nullptr;
     Windows.FlecheBas = nullptr;
     Windows.InvEquip = Windows.StatsMenu = nullptr;
@@ -108,6 +111,17 @@ void InstallRoomLinks() {
   // The chat line, for the frame loop's key-downs.
   ProgramHooks.ChatKey = [](const SDL_Event& e) { ChatKey(e); };
   ProgramHooks.SaisieTexte = [](const SDL_Event& e) { SaisieTexte(e); };
+
+  // The trade: the dispatcher's messages reach the request box and the
+  // trade window; the frame loop's key-downs type the gold offer.
+  TradeHooks.WindowOpen = TradeWindowExists;
+  TradeHooks.OpenRequest = OpenTradeRequest;
+  TradeHooks.OpenWindow = OpenTradeWindow;
+  TradeHooks.PartnerGold = TradePartnerGold;
+  TradeHooks.PartnerObject = TradePartnerObject;
+  TradeHooks.Lock = TradeLock;
+  TradeHooks.FinishedByServer = TradeFinishedByServer;
+  ProgramHooks.TradeGoldKey = TradeGoldKey;
 }
 
 }  // namespace qm

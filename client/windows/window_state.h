@@ -21,6 +21,7 @@ struct WindowState {
   // Live windows: references only, nil once the engine released them.
   SpriteRef<TSprite> MenuWindow;
   SpriteRef<TSprite> InvMenu, InvSelect, InvSuppr;
+  SpriteRef<TSprite> EchangeMenu;  // the trade window
   // The scroll arrows of the one list window that shows them.
   SpriteRef<TFleche> FlecheHaut, FlecheBas;
 
@@ -47,6 +48,10 @@ struct WindowState {
   std::int32_t CompteurMenu = 0;
   std::int32_t CompteurQuestion = 0;
   std::int32_t CompteurEchange = 0;
+  // The trade request box, and the trade window's three lists (one counter,
+  // so that a key held over a change of list does not act on the new one).
+  std::int32_t CompteurDemandeEchange = 0;
+  std::int32_t CompteurListeEchange = 0;
   std::int32_t CompteurInventaire = 0;
   std::int32_t CompteurInvSelect = 0;
   std::int32_t CompteurSupprimer = 0;

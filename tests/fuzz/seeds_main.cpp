@@ -159,6 +159,26 @@ void DispatcherSeeds() {
   Seed("dispatcher_sprites", "all-codes", all + "\n" + all);
 }
 
+// A trade as the server plays it, with the player's keys and gold between,
+// and the partner's messages with bad or out-of-range fields.
+void TradeWindowSeeds() {
+  // Ten idle frames (the controllers' counters ready), then the key for one
+  // frame: 0 up, 1 down, 2 left, 3 right, 4 Space, 5 Return, 6 Escape.
+  auto key = [](int k) {
+    std::string out;
+    for (int i = 0; i < 10; ++i) out += "K\n";
+    return out + "K" + Byte(k) + "\n";
+  };
+  Seed("trade_window", "whole-trade",
+       key(1) + key(4) + key(1) + key(4) + "G2\nG5\n76:250|22:0,0,1|\n" + key(3) + key(4) + key(3) + key(4) +
+           "102:|\n");
+  Seed("trade_window", "locked",
+       "22:5,0,3|156:|\n" + key(4) + "G7\n" + key(3) + key(3) + key(4) + "121:|\n18:Mireille|\n" + key(6));
+  Seed("trade_window", "bad-fields",
+       "76:beaucoup|76:99999999999999999999|22:6,0,2|22:-1,0,2|22:0,0,999|22:1|\n13:Mireille|\n" + key(4) +
+           "13:Personne|3:Mireille|\n" + key(2));
+}
+
 void ClientDownloadSeeds() {
   const std::map<std::string, std::string> files = {{"Chipset\\heros.png", std::string(7000, 'h')},
                                                     {"Sound\\a.wav", "RIFF son"}};
@@ -314,6 +334,7 @@ int main(int argc, char** argv) {
   PlayerInfoSeeds();
   ShopChestSeeds();
   DispatcherSeeds();
+  TradeWindowSeeds();
   ClientDownloadSeeds();
   LauncherDownloadSeeds();
   LauncherAnswerSeeds();

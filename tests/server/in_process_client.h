@@ -13,6 +13,7 @@
 #include "client/core/player_controls.h"
 #include "client/core/program_state.h"
 #include "client/core/sound.h"
+#include "client/core/trade_messages.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/fades.h"
 #include "client/graphics/frame_pacing.h"
@@ -59,6 +60,7 @@ inline void ResetClientGlobals() {
   Windows = WindowState{};
   WindowHooks = WindowServices{};
   ScriptWindows = ScriptWindowHooks{};
+  TradeHooks = TradeServices{};
 }
 
 }  // namespace qm::test

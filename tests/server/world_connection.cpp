@@ -284,6 +284,14 @@ void WorldConnection::Client(const std::string& code, const std::string& body) {
     world_.CastMessage(session_, Number(f, 1, kNoSpell), f.empty() ? "" : f[0], scroll);
   } else if (code == "10") {
     world_.TradeRequest(session_, After(body, 2));
+  } else if (code == "131" || code == "129") {
+    world_.TradeOffer(session_, Number(f, 0), code == "129" ? 0 : Number(f, 1, 0));
+  } else if (code == "209" || code == "161") {
+    world_.TradeGold(session_, Number(f, 0, 0));
+  } else if (code == "193") {
+    world_.TradeAccept(session_, {Number(f, 0), Number(f, 1), Number(f, 2), Number(f, 3), Number(f, 4)});
+  } else if (code == "119" || code == "118") {
+    world_.TradeCancel(session_);
   } else if (code == "20" || code == "22") {
     world_.Whisper(session_, After(body, 2));
   } else if (code == "15") {

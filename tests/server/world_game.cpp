@@ -258,6 +258,7 @@ World::Login World::ClientLogin(const std::string& line) {
 void World::Logout(int session) {
   std::lock_guard<std::mutex> lock(mu_);
   sessions_.erase(session);
+  trade_.reset();
 }
 
 bool World::Online(int session) const {
@@ -459,6 +460,7 @@ bool World::ChangeMap(int session, const std::string& mapName, int x, int y) {
   hero_.Info.MapName = mapName;
   hero_.Info.CaseX = static_cast<std::int16_t>(x);
   hero_.Info.CaseY = static_cast<std::int16_t>(y);
+  trade_.reset();  // the partner stays behind
   return true;
 }
 
@@ -531,14 +533,6 @@ void World::CastLocked(int session, int spellNumber, const std::string& target) 
     Hurt(m, damage);
     return;
   }
-}
-
-void World::TradeRequest(int session, const std::string& partner) {
-  std::lock_guard<std::mutex> lock(mu_);
-  if (!Find(session)) return;
-  for (Bot& b : bots_)
-    if (config_.Players[b.Config].Name == partner && b.Map == HeroMap())
-      b.Replies.emplace_back(2, "Je n'ai rien \xE0 \xE9" "changer pour l'instant, d\xE9sol\xE9" "e !");
 }
 
 // ---------------------------------------------------------------- clock

@@ -5,6 +5,7 @@
 // poll. One lock guards it all, so any number of connections may call at once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -99,7 +100,6 @@ class World {
   // A cast message: n is the spell's place in the known spells + 1, or for
   // a scroll the negated inventory slot (the scroll is spent).
   void CastMessage(int session, int n, const std::string& target, bool scroll);
-  void TradeRequest(int session, const std::string& partner);
   // "15:": the item of an inventory slot put on, the pieces it replaces back
   // in the inventory; "151:": a piece (0 weapon, 1 shield, 2 helmet, 3
   // armour) taken off into the first empty slot; "220:": one attribute point
@@ -109,6 +109,18 @@ class World {
   bool Equip(int session, int slot);
   bool Unequip(int session, int piece);
   bool SpendPoint(int session, int row, std::int16_t& force);
+  // A trade with another player of the map, who buys objects for gold: the
+  // request ("10:") opens it ("18"), each object put in ("131:") or taken
+  // back ("129:", object 0) makes the partner offer its price ("76"), the
+  // player's accept ("193:" with the inventory positions) closes the deal and
+  // tells the client to read its data again ("102"); "119:" cancels.
+  void TradeRequest(int session, const std::string& partner);
+  void TradeOffer(int session, int slot, int object);
+  void TradeGold(int session, std::int64_t amount);
+  void TradeAccept(int session, const std::vector<int>& positions);
+  void TradeCancel(int session);
+  // For tests: the partner's name while a trade is open, else "".
+  std::string TradePartner() const;
   // "20:" and "22:" (the text after the prefix, "name text"): the other
   // player of that name answers privately a little later.
   void Whisper(int session, const std::string& nameAndText);
@@ -216,6 +228,13 @@ class World {
     int X = 0, Y = 0, Ticks = 0;
   };
   std::optional<Placement> placement_;
+  struct Trade {
+    std::size_t Bot = 0;
+    std::array<int, 5> Objects{};  // object numbers the player put in each slot
+    std::int64_t Gold = 0;         // gold the player offers
+  };
+  std::optional<Trade> trade_;
+  std::int64_t TradePrice() const;
 };
 
 }  // namespace qm::test

@@ -345,7 +345,8 @@ std::string WorldIni(std::int32_t revision) {
   line("Monster4", "Araignee|Foret|26 20 44 32|10 3 15|1 5");
   line("Monster5", "ChauveSouris|Grotte|12 4 26 18|8 3 12|5");
   // Name | map | sheet | guild | route (half-cells, x y pairs).
-  line("Player1", "Mireille|Prairie|Chipset\\mireille.png|Les Veilleurs|6 20 50 20 28 20 28 4 28 20");
+  // Her round stays within reach of the start (18 half-cells), where she trades.
+  line("Player1", "Mireille|Prairie|Chipset\\mireille.png|Les Veilleurs|14 20 46 20 28 20 28 8 28 20");
   line("Say1", "Mireille|Bonjour ! Tu es nouveau par ici ?");
   line("Say2", "Mireille|Les loups du sud-est ne sont pas bien m\xE9" "chants, mais ils mordent.");
   line("Say3", "Mireille|Appuie sur S pour frapper, D pour te d\xE9" "fendre.");

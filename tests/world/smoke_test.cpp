@@ -4,7 +4,9 @@
 // program included) and starts the client program, which logs in and draws
 // the first map. A captured frame must show the map's tiles where they
 // belong and the player at its place; the health flask shows the health
-// before and after a wolf's bite.
+// before and after a wolf's bite; further runs play the menu, equipment and
+// the character sheet, spells and speech, a trade with Mireille, the map's
+// events, the shop and the chest.
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -339,6 +341,53 @@ void PlaySpellsAndWhisper(const std::string& base) {
   EXPECT_THAT(dump, ::testing::HasSubstr("history [4]ANNONCE : Bienvenue")) << dump;
   EXPECT_THAT(dump, ::testing::HasSubstr("history [1]Mireille(msg) : Chut, " + me)) << dump;
   EXPECT_TRUE(has(640, 0, 16, 168, 288, 56)) << dump;
+}
+
+// A trade with Mireille, played with keys in another run of the client
+// program: Escape, Down three times and Return choose "Echanger" in the menu,
+// Space asks the nearest player (Mireille, whose round stays in reach); the
+// server opens the trade window; Down and Space offer the potion of slot 1
+// (slot 0 was drunk in the run before), Right twice and Space accept; she
+// pays for it, the server sends "102" and the client reads its data again.
+// Then the menu's "Quitter" ends the client.
+void PlayTrade(const std::string& base) {
+  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
+                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
+  const std::string keys =
+      "100:27,130:274,145:274,160:274,175:13,190:32x12,"  // the menu's "Echanger", Space on Mireille
+      "300:274,320:32,340:275,360:275,380:32,"            // the potion offered, then accepted
+      "520:27,540:274x60,620:13";                         // "Quitter"
+  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
+  ::setenv("QM_CAPTURE_FRAME", "99,290,500", 1);
+  ::setenv("QM_CAPTURE_DUMP", (base + "trade{frame}.txt").c_str(), 1);
+  Child client({base + "Client/client"}, base + "trade-client.out");
+  ::unsetenv("QM_KEY_SCRIPT");
+  ::unsetenv("QM_CAPTURE_FRAME");
+  ::unsetenv("QM_CAPTURE_DUMP");
+  ASSERT_TRUE(client.Started());
+  const int status = client.Wait(60000);
+  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  const std::string serverLog = ReadFile(base + "server.log");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << clientLog;
+
+  const Dump before = ReadDump(ReadFile(base + "trade99.txt"));
+  const Dump open = ReadDump(ReadFile(base + "trade290.txt"));
+  const Dump after = ReadDump(ReadFile(base + "trade500.txt"));
+  auto window = [](const Dump& d) {
+    for (const auto& s : d.sprites)
+      if (s.id == 0 && s.x == 0 && s.y == 0 && s.w == 320 && s.h == 240) return true;
+    return false;
+  };
+  EXPECT_TRUE(window(open)) << ReadFile(base + "trade290.txt") << "\nserver log:\n" << serverLog;
+  EXPECT_FALSE(window(after)) << ReadFile(base + "trade500.txt");
+  // The potion went, Mireille's 20 pieces came, with the data read again.
+  EXPECT_EQ(std::atoll(after.values.at("Gold").c_str()), std::atoll(before.values.at("Gold").c_str()) + 20)
+      << clientLog;
+  EXPECT_THAT(before.values.at("Inventaire"), ::testing::StartsWith("0 1 "));
+  EXPECT_THAT(after.values.at("Inventaire"), ::testing::StartsWith("0 0 "));
+  for (const char* code : {"10", "131", "193"})
+    EXPECT_THAT(serverLog, ::testing::HasSubstr(std::string("] ") + code + ":" + demo::kCharacter + ",")) << code;
+  EXPECT_THAT(serverLog, ::testing::Not(::testing::HasSubstr(std::string("] 119:") + demo::kCharacter)));
 }
 
 // The map's events, played with keys in another run of the client program:
@@ -719,6 +768,7 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
   PlayMenuInventoryAndQuit(base);
   PlayEquipmentAndSheet(base);
   PlaySpellsAndWhisper(base);
+  PlayTrade(base);
   PlayMapEvents(base);
   PlayShopAndChest(base);
 

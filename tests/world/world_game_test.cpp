@@ -89,8 +89,8 @@ TEST_F(WorldGameTest, PollsAnnounceOnceDescribeTheOtherPlayerOnceAndPlaceEveryon
   EXPECT_THAT(first, StartsWith("si:ANNONCE : "));
   EXPECT_THAT(first, HasSubstr("8:Loup\\1,"));
   EXPECT_THAT(first, HasSubstr("8:Loup\\2,"));
-  EXPECT_THAT(first, HasSubstr("63:Mireille,6,20,2,Chipset\\mireille.png,30,"));
-  EXPECT_THAT(first, HasSubstr("4:Mireille,6,20,2,50,30|"));
+  EXPECT_THAT(first, HasSubstr("63:Mireille,14,20,2,Chipset\\mireille.png,30,"));
+  EXPECT_THAT(first, HasSubstr("4:Mireille,14,20,2,50,30|"));
   EXPECT_THAT(first, Not(HasSubstr("Araignee")));
 
   const std::string second = world->Poll(s);
@@ -263,7 +263,7 @@ TEST_F(WorldGameTest, TheOtherPlayerWalksItsRoundAndAnswersAGreeting) {
   for (int t = 0; t < 10; ++t) world->Tick();
   const auto bot = world->OtherPlayers().front();
   EXPECT_EQ(bot.Name, "Mireille");
-  EXPECT_GT(bot.X, 6);
+  EXPECT_GT(bot.X, 14);
   EXPECT_EQ(bot.Y, 20);  // along the path
 
   world->Say(s, "Bonjour Mireille");
@@ -273,13 +273,45 @@ TEST_F(WorldGameTest, TheOtherPlayerWalksItsRoundAndAnswersAGreeting) {
     heard += world->Poll(s);
   }
   EXPECT_THAT(heard, HasSubstr("s:Mireille,Bonjour Aldric !|"));
+}
+
+TEST_F(WorldGameTest, MireilleBuysAnObjectForGoldAndTheClientIsToldToReadItsData) {
+  const int s = LogIn();
+  world->Poll(s);
+  world->TradeRequest(s, "Personne");
+  EXPECT_EQ(world->TradePartner(), "");
+  world->TradeRequest(s, "Mireille");
+  EXPECT_EQ(world->TradePartner(), "Mireille");
+  EXPECT_THAT(world->Poll(s), HasSubstr("18:Mireille|"));
+
+  // The shield (slot 3, object 3) in, a potion in and out again: one price.
+  world->TradeOffer(s, 0, 3);
+  world->TradeOffer(s, 1, 1);
+  world->TradeOffer(s, 1, 0);
+  const std::string offers = world->Poll(s);
+  EXPECT_THAT(offers, HasSubstr("76:20|76:40|76:20|"));
+  world->TradeGold(s, 5);
+  world->TradeGold(s, 1000);  // more than held: all of it (25)
+  world->TradeGold(s, 5);
+
+  // The accept names the shield's inventory position.
+  const PlayerInfoFixture before = world->PlayerInfo(s);
+  world->TradeAccept(s, {3, -1, -1, -1, -1});
+  EXPECT_THAT(world->Poll(s), HasSubstr("102:|"));
+  const PlayerInfoFixture after = world->PlayerInfo(s);
+  EXPECT_EQ(after.Inventaire[3], 0);
+  EXPECT_EQ(after.Inventaire[0], before.Inventaire[0]);
+  EXPECT_EQ(after.Gold, before.Gold + 20 - 5);
+  EXPECT_EQ(world->TradePartner(), "");
 
   world->TradeRequest(s, "Mireille");
-  for (int t = 0; t < 3; ++t) {
-    world->Tick();
-    heard += world->Poll(s);
-  }
-  EXPECT_THAT(heard, HasSubstr("s:Mireille,Je n'ai rien"));
+  world->TradeOffer(s, 0, 3);
+  world->TradeAccept(s, {3, -1, -1, -1, -1});  // the shield is gone
+  EXPECT_THAT(world->Poll(s), HasSubstr("121:|"));
+  EXPECT_EQ(world->PlayerInfo(s).Gold, after.Gold);
+  world->TradeRequest(s, "Mireille");
+  world->TradeCancel(s);
+  EXPECT_EQ(world->TradePartner(), "");
 }
 
 TEST_F(WorldGameTest, PotionsHealAndSpellsHealOrStrike) {

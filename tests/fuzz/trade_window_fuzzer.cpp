@@ -1,0 +1,149 @@
+// The trade window under the server's trade messages: over a real sprite
+// engine with the window skin and the font, the partner Mireille on the map
+// and her trade window open, each line of the input is one server answer
+// ("13", "18", "76", "22", "121", "156", "102" and any other), applied and
+// followed by a frame. A line that begins with "K" holds the keys its next
+// bytes name for one frame (arrows, Space, Return, Escape); one that begins
+// with "G" types its next byte into the gold offer.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "client/core/character_lookup.h"
+#include "client/core/dispatcher.h"
+#include "client/core/game_state.h"
+#include "client/core/key_state.h"
+#include "client/graphics/character_sprites.h"
+#include "client/graphics/pictures.h"
+#include "client/graphics/sprite_engine.h"
+#include "client/windows/room_links.h"
+#include "client/windows/trade_controllers.h"
+#include "client/windows/window_services.h"
+#include "client/world/world_state.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/server/in_process_client.h"
+#include "tests/tools/picture_fixtures.h"
+
+namespace {
+
+struct Screen {
+  std::string Dir;
+  SDL_Surface* Surface = nullptr;
+  SDL_Surface* System = nullptr;
+  TTF_Font* Font = nullptr;
+  Screen() {
+    using namespace qm::test;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) __builtin_trap();
+    // Written once: this target never empties its folder.
+    Dir = qm::fuzz::FreshFolder();
+    WritePng(Dir + "System.png", SystemSkin());
+    System = qm::LoadImage(Dir + "System.png", true);
+    Font = TTF_OpenFont(FreeSansFontPath().c_str(), 10);
+    Surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    if (!System || !Font || !Surface) __builtin_trap();
+  }
+};
+
+qm::DispatchServices QuietServices() {
+  qm::DispatchServices s;
+  s.Send = [](const std::string&) {};
+  s.ReadPlayerInfo = [] {};
+  s.RefreshEvents = [] {};
+  s.RefreshHealthFlask = [] {};
+  s.RefreshManaFlask = [] {};
+  s.RefreshStatus = [] {};
+  s.ShowServerMessage = [](const std::string&) {};
+  return s;
+}
+
+void QuietWindows() {
+  qm::WindowServices& w = qm::WindowHooks;
+  w.PlaySound = [](const std::string&, int) {};
+  w.Send = [](const std::string&) {};
+  w.PollServer = [] {};
+  w.ReadRaw = [](std::size_t) {};
+  w.ReadPlayerInfo = [] {};
+  w.RefreshEvents = [] {};
+  w.Delay = [](std::uint32_t) {};
+  w.RefreshStatus = [] {};
+  w.RefreshHealthFlask = [] {};
+  w.RefreshManaFlask = [] {};
+}
+
+// One frame as the frame loop runs the windows: every sprite drawn, then moved.
+void Frame() {
+  qm::TSpriteEngine* engine = qm::SpriteEngine;
+  for (int i = 0; i < engine->Sprites.Count(); ++i) engine->Sprites[i]->Draw();
+  engine->Move();
+}
+
+void HoldKeys(const std::string& line) {
+  const qm::ClientSettings& k = qm::Game.Settings;
+  const int keys[] = {k.KUP, k.KDOWN, k.KLEFT, k.KRIGHT, k.KSPACE, k.KRETURN, k.KESCAPE};
+  qm::Game.KeyState.fill(0);
+  for (std::size_t i = 1; i < line.size() && i < 4; ++i)
+    qm::SetKey(qm::Game, keys[static_cast<unsigned char>(line[i]) % std::size(keys)], 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Screen screen;
+  static const qm::DispatchServices services = QuietServices();
+  delete qm::SpriteEngine;
+  qm::SpriteEngine = nullptr;
+  qm::test::ResetClientGlobals();
+  qm::fuzz::ResetClock();
+  qm::Game.Clk = &qm::fuzz::FuzzClock();
+  qm::Game.AppDir = screen.Dir;
+  qm::Game.SystemSurface = screen.System;
+  qm::Game.Font = screen.Font;
+  qm::SpriteEngine = new qm::TSpriteEngine(screen.Surface);
+  qm::InstallRoomLinks();
+  QuietWindows();
+  qm::Game.PlayerName = "Arthur";
+  qm::Game.MsgPrefix = "Arthur,1,";
+  qm::Game.NameMap = "Arthur,1";
+  qm::Game.Joueur.Vie = 50;
+  qm::Game.Joueur.VieMax = 80;
+  qm::Game.Joueur.Gold = 700;
+  qm::Game.Tables.ObjectList.resize(3);
+  for (std::size_t i = 0; i < 3; ++i) qm::Game.Tables.ObjectList[i].Nom = "Objet" + std::to_string(i + 1);
+  for (std::size_t i = 0; i < 8; ++i) qm::Game.Joueur.Inventaire[i] = static_cast<std::int16_t>(i % 4);
+  qm::SpriteEngine->AddSprite(new qm::TMChar("Mireille", "", "", "", "", "", "", 0, 0, 24, 32, 12, 10, 0, 0, 2, 0,
+                                             0, 10, qm::kSpriteOtherPlayer, 0, 1, false));
+  qm::Game.RecvBuffer = "18:Mireille|";
+  qm::GereMsg(qm::Game, qm::World, qm::Dispatcher, qm::SpriteEngine, services);
+
+  for (const std::string& line : qm::fuzz::SplitAt(qm::fuzz::AsText(data, size), '\n')) {
+    if (!line.empty() && line[0] == 'K') {
+      HoldKeys(line);
+    } else if (!line.empty() && line[0] == 'G') {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      const unsigned char c = line.size() > 1 ? static_cast<unsigned char>(line[1]) : '0';
+      e.key.keysym.sym = static_cast<SDLKey>(c == 8 ? SDLK_BACKSPACE : c);
+      e.key.keysym.unicode = c;
+      qm::TradeGoldKey(e);
+    } else {
+      qm::Game.KeyState.fill(0);
+      qm::Game.RecvBuffer = line;
+      try {
+        qm::GereMsg(qm::Game, qm::World, qm::Dispatcher, qm::SpriteEngine, services);
+      } catch (const std::exception&) {
+      }
+    }
+    Frame();
+  }
+  // Nothing of this input outlives it: the sprites go with their engine.
+  delete qm::SpriteEngine;
+  qm::SpriteEngine = nullptr;
+  qm::Game.SystemSurface = nullptr;
+  qm::Game.Font = nullptr;
+  qm::test::ResetClientGlobals();
+  return 0;
+}
