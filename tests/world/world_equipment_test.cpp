@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "shared/ascii_case.h"
@@ -71,8 +72,11 @@ TEST_F(WorldEquipmentTest, EquipAndUnequipMovePiecesAndBonuses) {
   p = Hero(s);
   EXPECT_EQ(p.Bouclier, 0);
   EXPECT_EQ(p.Inventaire[4], kShield);
+  // (5 holds the scroll, 6 the sword.)
+  const int empty = static_cast<int>(std::find(p.Inventaire.begin(), p.Inventaire.end(), 0) - p.Inventaire.begin());
   ASSERT_TRUE(world->Unequip(s, 2));
-  EXPECT_EQ(Hero(s).Inventaire[5], 0);
+  EXPECT_EQ(Hero(s).Inventaire[static_cast<std::size_t>(empty)], 0);
+  EXPECT_GT(empty, 6);
   EXPECT_FALSE(world->Unequip(s, 4));
 }
 

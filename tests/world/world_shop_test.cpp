@@ -23,18 +23,19 @@ class WorldShopTest : public ::testing::Test {
 
 TEST_F(WorldShopTest, PurchasesAndSales) {
   ASSERT_NE(session, 0);
-  const PlayerInfoFixture start = Hero();  // 25 gold; slots 0 to 3 hold objects
+  // 25 gold; slots 0 to 3 hold objects, 5 the scroll and 6 the axe.
+  const PlayerInfoFixture start = Hero();
   ASSERT_EQ(start.Gold, 25);
   world->Buy(session, 0, 2);  // two potions at 10
   PlayerInfoFixture p = Hero();
   EXPECT_EQ(p.Gold, 5);
   EXPECT_EQ(p.Inventaire[4], 1);
-  EXPECT_EQ(p.Inventaire[5], 1);
+  EXPECT_EQ(p.Inventaire[7], 1);
   world->Buy(session, 0, 1);  // too dear now
   world->Buy(session, 9, 1);  // no such object
   world->Buy(session, 0, -1);
   EXPECT_EQ(Hero().Gold, 5);
-  EXPECT_EQ(Hero().Inventaire[6], 0);
+  EXPECT_EQ(Hero().Inventaire[8], 0);
 
   world->Sell(session, 1);  // a potion: 1
   world->Sell(session, 1);  // nothing there any more
