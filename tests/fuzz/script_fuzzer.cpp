@@ -23,6 +23,7 @@
 
 #include "client/core/game_state.h"
 #include "client/core/startup.h"
+#include "client/graphics/character_sprites.h"
 #include "client/graphics/map_view.h"
 #include "client/graphics/sprite_engine.h"
 #include "client/script/event_engine.h"
@@ -43,9 +44,12 @@ namespace {
 // The event the input's script belongs to: in front of the player, who
 // stands on cell (10, 10) facing down.
 constexpr int kEvX = 10, kEvY = 11;
-// Frames driven after the start; every wait the player or time can end is
-// over long before.
-constexpr int kMaxFrames = 600;
+// The player answers a window in its second frame and time passes quickly,
+// so only a walk may keep a script waiting: a walker that stands still this
+// many frames short of its target, or aims off the map, never gets there. Frames driven in all,
+// for scripts that wait many times.
+constexpr int kStillFrames = 64;
+constexpr int kMaxFrames = 2000;
 
 std::deque<std::string> Answers;
 
@@ -201,10 +205,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& c : conditions) qm::EventPageHooks.EvaluateCondition(kEvX, kEvY, c);
     qm::CurrentScript.CurrentTrigger = qm::kButtonKind;
     qm::StartScript(kEvX, kEvY, 0, commands);
+    int still = 0;
+    std::int64_t lastPlace = -1;
     for (int frame = 0; frame < kMaxFrames && !qm::Game.Quitter; ++frame) {
       // A map change under the script loads the new map in the next frame,
       // which leaves the interpreter idle: the run ends here.
       if (qm::World.MapChangePending) break;
+      // Every wait ends: a script still waiting would hold the player in
+      // its dialogue for good.
+      const auto* walker = qm::World.ScriptWait == qm::kWaitWalk
+                               ? dynamic_cast<const qm::TMChar*>(qm::World.ScriptWaitSprite.get())
+                               : nullptr;
+      if (walker && !qm::WaitOver(qm::kWaitWalk)) {
+        const std::int64_t place = (static_cast<std::int64_t>(walker->PosX) << 40) ^
+                                   (static_cast<std::int64_t>(walker->PosY) << 16) ^ (walker->PasX << 8) ^ walker->PasY;
+        still = place == lastPlace ? still + 1 : 0;
+        lastPlace = place;
+        const int w = 2 * qm::World.TileGrid.Width(), h = 2 * qm::World.TileGrid.Height();
+        const bool offMap = walker->CibleX < 0 || walker->CibleY < 0 || walker->CibleX >= w || walker->CibleY >= h;
+        if (still > kStillFrames || offMap) {
+          std::fprintf(stderr, "a walk from (%d, %d) to (%d, %d) never ends (line %d)\n", walker->PosX, walker->PosY,
+                       walker->CibleX, walker->CibleY, static_cast<int>(qm::CurrentScript.Line));
+          std::abort();
+        }
+      } else {
+        still = 0;
+        lastPlace = -1;
+      }
       ++qm::Game.Timer;
       ++qm::Game.Timer2;
       ++qm::Game.Timer3;
@@ -212,14 +239,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       qm::SpriteEngine->Move();
       qm::GereEvenements(frame % 4 == 0);
       if (!qm::ScriptBusy() && frame > 8) break;
-    }
-    // Every wait ends: the player answered every window, time passed, and
-    // walkers had hundreds of frames; a script still waiting would hold the
-    // player in its dialogue for good.
-    if (qm::World.ScriptWait != qm::kWaitNone && !qm::Game.Quitter && !qm::World.MapChangePending) {
-      std::fprintf(stderr, "a wait of kind %d never ended (line %d)\n", static_cast<int>(qm::World.ScriptWait),
-                   static_cast<int>(qm::CurrentScript.Line));
-      std::abort();
     }
   } catch (const std::exception& e) {
     // Nothing the script or the server sends may escape the frame loop.
