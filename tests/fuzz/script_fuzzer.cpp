@@ -49,7 +49,7 @@ constexpr int kEvX = 10, kEvY = 11;
 // many frames short of its target, or aims off the map, never gets there. Frames driven in all,
 // for scripts that wait many times.
 constexpr int kStillFrames = 64;
-constexpr int kMaxFrames = 2000;
+constexpr int kMaxFrames = 400;
 
 std::deque<std::string> Answers;
 
