@@ -23,7 +23,7 @@ void InstallScriptHooks() {
     try {
       return EvaluateCondition(x, y, line);
     } catch (const std::exception& e) {
-      LogError("Condition ind\xE9" "cidable (" + line + ") : " + e.what(), "Script");
+      LogError("Condition ind\xE9" "cidable (" + line.substr(0, 100) + ") : " + e.what(), "Script");
       return false;
     }
   };
