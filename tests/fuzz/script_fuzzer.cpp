@@ -1,10 +1,10 @@
 // The script interpreter fed whole event scripts: the input's lines become
 // the first page of the event in front of the player on a small map that
 // also holds the demo's sign, villager and well; the script starts as the
-// action key would start it, then frames run (the sprites' moves, the event
-// engine, the resume check) a bounded number of times while the player
-// answers every window at once and time passes quickly. Every server round
-// trip is answered from the input or finds the connection closed.
+// action key would start it, then frames run (the sprites' moves, the resume
+// check, the event engine now and then) a bounded number of times while the
+// player answers every window at once and time passes quickly. Every server
+// round trip is answered from the input or finds the connection closed.
 //
 // Input: the script text, then (after the first "\n--\n") a scripted server
 // input (see fuzz_support.h). A script line that begins with "?" is a
@@ -237,7 +237,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++qm::Game.Timer3;
       LetTimePass(frame);
       qm::SpriteEngine->Move();
-      qm::GereEvenements(frame % 4 == 0);
+      // The resume check every frame; the whole event engine as a poll
+      // answer runs it, every sixteenth frame.
+      if (frame % 16 == 0) {
+        qm::GereEvenements(true);
+      } else {
+        qm::ReprendScript();
+      }
       if (!qm::ScriptBusy() && frame > 8) break;
     }
   } catch (const std::exception& e) {
