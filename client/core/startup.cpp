@@ -39,6 +39,7 @@
 #include "shared/ini_file.h"
 #include "shared/item_names.h"
 #include "shared/logger.h"
+#include "shared/net_error.h"
 #include "shared/transport.h"
 
 namespace qm {
@@ -76,7 +77,13 @@ SDL_Surface* LoadSkin(const std::string& item) {
 // After the login: the class record, the files and pictures the game needs,
 // the sprites, the first run of the events and the first picture.
 bool FinishStartup(int& exitCode) {
-  ReadClasse();
+  // A connection lost or silent from here on is a failed start-up step like
+  // the login's: its error line, then the start-up's end.
+  try {
+    ReadClasse();
+  } catch (const NetError& e) {
+    return End(exitCode, (std::string("Erreur de lecture de la classe : ") + e.what()).c_str());
+  }
   RefreshEvents();
   Game.PlayerDead = Game.PlayerBlocked = Game.Bloque = Game.Grey = false;
 
@@ -100,7 +107,11 @@ bool FinishStartup(int& exitCode) {
     const std::string fallback = "Chipset\\guerrier01.png";
     DownloadFiles(fallback, false);
     Game.SkinSurface = LoadImage(Game.AppDir + fallback, true);
-    if (Game.Link) Game.Link->SendMsg("37:" + Game.MsgPrefix + fallback);
+    try {
+      if (Game.Link) Game.Link->SendMsg("37:" + Game.MsgPrefix + fallback);
+    } catch (const NetError& e) {
+      return End(exitCode, (std::string("Erreur d'envoi de la skin par d\xE9" "faut : ") + e.what()).c_str());
+    }
     if (!Game.SkinSurface) return End(exitCode, "Impossible d'initialiser surface joueur");
   }
 

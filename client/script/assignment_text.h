@@ -38,4 +38,11 @@ inline std::int8_t Low8(std::int64_t v) { return static_cast<std::int8_t>(static
 inline std::int16_t Low16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 inline std::int32_t Low32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
+// The half-cell a walk to `cell` aims at, kept on a map `cells` wide (or
+// high): a walker the script waits for always gets there.
+inline std::int32_t WalkTarget(std::int64_t cell, int cells) {
+  const std::int64_t last = cells > 1 ? cells - 1 : 0;
+  return static_cast<std::int32_t>(2 * (cell < 0 ? 0 : (cell > last ? last : cell)));
+}
+
 }  // namespace qm

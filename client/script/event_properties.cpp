@@ -104,9 +104,9 @@ void MoveTo(const Target& t, bool xAxis, bool wait) {
   const std::int64_t v = t.Value();
   const TEventPage& page = t.Page();
   if (!t.cell.Sprite && !page.Chipset.empty() && page.Visible) AddEventSprite(t.x, t.y);
-  const auto half = Low32(2 * v);
   if (TMChar* walker = t.Character()) {
-    (xAxis ? walker->CibleX : walker->CibleY) = half;
+    (xAxis ? walker->CibleX : walker->CibleY) =
+        WalkTarget(v, xAxis ? t.w.EventGrid.Width() : t.w.EventGrid.Height());
     if (wait) {
       t.w.ScriptWait = kWaitWalk;
       t.w.ScriptWaitSprite = walker;
@@ -120,7 +120,7 @@ void MoveTo(const Target& t, bool xAxis, bool wait) {
     // Without the moving flag only the picture goes; with it the event goes
     // and its picture follows once it has.
     if (mobile && !Relocate(t, x2, y2)) return;
-    (xAxis ? fixed->PosX : fixed->PosY) = half;
+    (xAxis ? fixed->PosX : fixed->PosY) = 2 * (xAxis ? x2 : y2);
     return;
   }
   if (mobile) Relocate(t, x2, y2);

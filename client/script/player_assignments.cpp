@@ -149,7 +149,7 @@ Outcome AssignVisible(Context& c) {
 Outcome AssignCase(Context& c, bool x) {
   const std::int64_t v = c.Value();
   if (TMChar* d = EnsureScriptDouble()) {
-    (x ? d->CibleX : d->CibleY) = Low32(2 * v);
+    (x ? d->CibleX : d->CibleY) = WalkTarget(v, x ? c.w.TileGrid.Width() : c.w.TileGrid.Height());
     c.w.ScriptWait = kWaitWalk;
     c.w.ScriptWaitSprite = d;
   }

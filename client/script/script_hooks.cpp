@@ -1,5 +1,7 @@
 #include "client/script/script_hooks.h"
 
+#include <exception>
+
 #include "client/core/frame_hooks.h"
 #include "client/graphics/event_moves.h"
 #include "client/script/conditions.h"
@@ -7,14 +9,23 @@
 #include "client/script/script_interpreter.h"
 #include "client/script/vocabulary.h"
 #include "client/world/event_pages.h"
+#include "shared/logger.h"
 
 namespace qm {
 
 void InstallScriptHooks() {
   ProgramHooks.InitVocabularies = [] { InitVocabularies(); };
   ProgramHooks.FreeVocabularies = [] { FreeVocabularies(); };
+  // A page condition that cannot be decided (a server variable the link
+  // cannot bring) does not hold: the frame loop goes on, and the poll meets
+  // the broken link next.
   EventPageHooks.EvaluateCondition = [](int x, int y, const std::string& line) {
-    return EvaluateCondition(x, y, line);
+    try {
+      return EvaluateCondition(x, y, line);
+    } catch (const std::exception& e) {
+      LogError("Condition ind\xE9" "cidable (" + line.substr(0, 100) + ") : " + e.what(), "Script");
+      return false;
+    }
   };
   EventPageHooks.IsTriggerKind = [](const std::string& line) { return IsTriggerKind(line); };
 

@@ -209,6 +209,27 @@ TEST_F(AssignPlayerTest, NameVisibilityAndTheDoubleChangeTheSprites) {
 
 // From rain to a tint: the rain sound stops, the tinted pictures are loaded
 // again and the characters go, but the script's double keeps walking.
+// A walk the script waits for aims at a cell of the map (60 x 60 here): a
+// target beyond an edge, or out of every range, stops at that edge, so the
+// double always gets there and the script goes on.
+TEST_F(AssignPlayerTest, AWalkBeyondTheMapStopsAtItsEdge) {
+  struct Case {
+    const char* left;
+    const char* right;
+    std::int32_t TMChar::*target;
+    std::int32_t expected;
+  };
+  for (const Case& c : {Case{"%CaseX%", "73", &TMChar::CibleX, 118}, Case{"%CaseY%", "-5", &TMChar::CibleY, 0},
+                        Case{"%CaseX%", "2000000000", &TMChar::CibleX, 118},
+                        Case{"%CaseY%", "1+2000000000*4", &TMChar::CibleY, 118},
+                        Case{"%CaseX%", "59", &TMChar::CibleX, 118}}) {
+    ExecuteAssignment(0, 0, 0, 0, c.left, c.right);
+    ASSERT_TRUE(Doublure);
+    EXPECT_EQ(Doublure.get()->*c.target, c.expected) << c.left << "=" << c.right;
+  }
+  Finish();
+}
+
 TEST_F(AssignPlayerTest, AnEffectWithATintRebuildsThePicturesAndSparesTheDouble) {
   int started = 0, stopped = 0, weather = 0;
   World.Services.StartRainSound = [&] { ++started; };

@@ -1,28 +1,34 @@
 // The real client program against a hostile game server: names that try to
-// leave the client folder wherever a name arrives, lengths and numbers at
-// their limits, a connection cut at every step of the start-up and inside
-// every answer, and a poll answer that never comes. The client must never
-// crash, never hang, never ask for or write a refused name, and never leave a
-// cut-off download under its real name.
-//
-// Not here: an answer that never comes to one of the start-up's blocking
-// reads (login reply, download, player data); those reads have no time limit
-// yet.
+// leave the client folder wherever a name arrives (tables, player data,
+// messages, the map's event pages and their scripts, the chat's skin and
+// sound changes), lengths and numbers at their limits, a connection cut at
+// every step of the start-up, inside every answer and at every step of a
+// download, and answers that never come to every blocking read. The client
+// must never crash, never hang, never ask for or write a refused name, and
+// never leave a cut-off download under its real name.
 #include <dirent.h>
+#include <SDL_net.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "client/core/game_state.h"
+#include "client/windows/chat_commands.h"
 #include "qm_keys.h"
 #include "shared/connection.h"
 #include "shared/item_names.h"
 #include "tests/server/program_runner.h"
 #include "tests/server/program_scenarios.h"
+#include "tests/server/in_process_client.h"
 #include "tests/server/scenario_helpers.h"
+#include "tests/tools/chunk_stream.h"
+#include "tests/tools/fake_clock.h"
 #include "tests/tools/temp_dir.h"
 
 namespace qm::test {
@@ -48,8 +54,9 @@ class HostileServerTest : public ::testing::Test {
   std::string Log() const { return FileExists(dir + "client.log") ? ReadFile(dir + "client.log") : ""; }
 
   // The client with sound and music on, so their names are fetched too.
-  void Prepare(const ProgramWorld& world) {
+  void Prepare(const ProgramWorld& world, bool currentFiles = false) {
     ClientFolderOptions o;
+    o.CurrentFiles = currentFiles;
     o.Ini = StandardIni();
     o.Ini.replace(o.Ini.find("Music=0"), 7, "Music=1");
     o.Ini.replace(o.Ini.find("Sound=0"), 7, "Sound=1");
@@ -263,14 +270,12 @@ TEST_P(CutConnectionTest, TheClientEndsCleanlyAndKeepsNoCutOffFile) {
   server.Run(ServeProgram(world));
 
   ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
-  // A cut during the start-up ends it with the start-up's code (or, at the
-  // class record and the default-sheet report, as an error no step handles,
-  // logged); during the game, after the failed polls, as an ordinary end.
+  // A cut during the start-up ends it with the start-up's code; during the
+  // game, after the failed polls, as an ordinary end.
   ASSERT_TRUE(client.Wait(40000)) << Log();
   EXPECT_EQ(client.Signal(), 0) << client.Output();
   const int code = client.ExitCode();
-  EXPECT_TRUE(code == 0 || code == keys::ClientExitStartup || code == keys::ClientExitUnhandled)
-      << code << Log() << client.Output();
+  EXPECT_TRUE(code == 0 || code == keys::ClientExitStartup) << code << Log() << client.Output();
   EXPECT_NE(Log().find("Terminating Application"), std::string::npos) << Log();
   server.Finish(10000);
   // Every file of the server's that the client kept is whole.
@@ -316,6 +321,242 @@ TEST_F(HostileServerTest, APollAnswerThatNeverComesLeavesTheClientResponsive) {
   EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
   EXPECT_EQ(Beside(), std::vector<std::string>{});
 }
+
+// The map's event file and the scripts in it: a page whose sheet leaves the
+// folder, and an automatic script that plays, changes and fetches such names
+// (the server accepting every sound change); a later message changes another
+// player's sheet to such a name. The script runs (its sound change reaches
+// the server), nothing is asked for or written, and the game goes on.
+TEST_P(HostileNamesTest, EventFilesAndScriptsNeitherAskForNorWriteNamesThatLeaveTheFolder) {
+  const int form = GetParam();
+  auto world = StandardProgramWorld();
+  auto esc = [&](const std::string& place) { return Escape(form, outer, place); };
+  PageFixture page;
+  page.Name = "Piege";
+  page.CaseX = 6;
+  page.CaseY = 6;
+  page.Chipset = esc("event-sheet");
+  page.Conditions = {"Auto une seul fois"};
+  page.Commands = {"PlaySound('" + esc("script-sound") + "')", "PlayMusic('" + esc("script-music") + "')",
+                   "ChangeSkin('" + esc("script-skin") + "')", "ChBlessure('" + esc("script-hurt") + "')",
+                   "ChAttaque('" + esc("script-attack") + "')"};
+  world->Map.Pages = {page};
+  world->Tables.Maps.clear();
+  world->Tables.Fonds.clear();
+  AddMapTables(world->Tables, world->Map, 0);
+  RefreshWorldFiles(*world);
+  world->Link.PollAnswers = {"63:Bob,12,12,1,Chipset\\heros.png,40,a,b,c,Lames,0,0,|", "4:Bob,12,13,2,0,5|",
+                             "122:Bob,0," + esc("other-new-sheet") + "|", "OK"};
+  world->OnMessage = [](Session& s, const std::string& msg) {
+    if (!StartsWith(msg, "229:") && !StartsWith(msg, "232:")) return false;
+    s.Int32(1);
+    return true;
+  };
+  Prepare(*world);
+  server.Run(ServeProgram(world));
+
+  ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
+  ASSERT_TRUE(WaitReceived(server, "229:", 30000)) << Log() << client.Output();
+  ASSERT_TRUE(WaitReceived(server, "66:", 30000, 5)) << Log() << client.Output();
+  client.Terminate();
+  ASSERT_TRUE(client.Wait(10000)) << Log();
+  EXPECT_EQ(client.Signal(), 0) << client.Output();
+  EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
+  EXPECT_TRUE(server.Finish(10000)) << server.Report();
+  EXPECT_EQ(AskedFor("esc-"), std::vector<std::string>{});
+  EXPECT_EQ(Beside(), std::vector<std::string>{});
+  EXPECT_NE(Log().find("Nom de fichier refus"), std::string::npos) << Log();
+}
+
+// The chat's skin and sound changes name a file the player typed; a server
+// that accepts every change gets no request for a name that leaves the
+// folder, and nothing is written outside it. (A backslash is an ordinary
+// character of a local file name, so only "/" forms and ".." leave it.)
+TEST_F(HostileServerTest, ChatChangesNeverAskForNamesThatLeaveTheFolder) {
+  static const bool netReady = SDLNet_Init() == 0;
+  ASSERT_TRUE(netReady);
+  server.Run([](Session& s) {
+    std::string msg;
+    while (NextRequest(s, msg)) s.Int32(1);
+  });
+  FakeClock clock;
+  ResetClientGlobals();
+  Game.Clk = &clock;
+  Game.AppDir = dir;
+  Game.MsgPrefix = "Arthur,0,";
+  Game.Link = std::make_unique<Connection>(ConnectSdlNet("127.0.0.1", server.Port()), clock);
+  Game.Link->SetReceiveTimeout(5000);
+  Game.Link->SetReadPause(0);
+  for (const char* command : {"/skin ", "/sndatt ", "/sndwnd ", "/sndmag "}) {
+    for (const std::string& name : std::vector<std::string>{"../esc-chat.png", "x/../../../esc-chat.png",
+                                                            outer.Path() + "esc-chat.png", ".."}) {
+      GereCommandeChat(command + name);
+    }
+  }
+  Game.Link->Close();
+  ResetClientGlobals();
+  EXPECT_TRUE(server.Finish(10000)) << server.Report();
+  for (const std::string& m : server.Received()) EXPECT_EQ(m.find("esc-"), std::string::npos) << m;
+  EXPECT_EQ(Beside(), std::vector<std::string>{});
+}
+
+// A connection cut at every step of a download: before any byte of the
+// answer, inside and after the first chunk's length, inside, at the end of
+// and after the first chunk, inside the second, and just before the closing
+// zero; for the start-up's first download and for a sheet fetched in the
+// game. The client ends cleanly and keeps no cut-off file under its name.
+struct DownloadCut {
+  bool inGame;
+  std::size_t at;  // bytes of the answer sent before the cut
+};
+
+void PrintTo(const DownloadCut& c, std::ostream* os) { *os << (c.inGame ? "game " : "start-up ") << c.at; }
+
+class CutDownloadTest : public HostileServerTest, public ::testing::WithParamInterface<DownloadCut> {};
+
+TEST_P(CutDownloadTest, TheClientEndsCleanlyAndKeepsNoCutOffFile) {
+  const DownloadCut c = GetParam();
+  auto world = StandardProgramWorld();
+  const std::string sheet = "Chipset\\autre.png";
+  world->Link.Files[sheet] = std::string(9000, 'a');  // two chunks
+  if (c.inGame) {
+    world->Link.PollAnswers = {"63:Bob,12,12,1," + sheet + ",40,a,b,c,Lames,0,0,|", "OK"};
+  }
+  auto cutDone = std::make_shared<bool>(false);
+  world->OnMessage = [c, sheet, world, cutDone](Session& s, const std::string& msg) {
+    if (*cutDone || !StartsWith(msg, "do:") || (c.inGame && msg != "do:" + sheet)) return false;
+    *cutDone = true;
+    const auto f = world->Link.Files.find(msg.substr(3));
+    const std::string answer = ChunkStream(f == world->Link.Files.end() ? std::string() : f->second);
+    s.Raw(answer.substr(0, std::min(c.at, answer.size() - 1)));
+    s.Conn().Close();
+    return true;
+  };
+  Prepare(*world);
+  server.Run(ServeProgram(world));
+
+  ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
+  ASSERT_TRUE(client.Wait(40000)) << Log();
+  EXPECT_EQ(client.Signal(), 0) << client.Output();
+  const int code = client.ExitCode();
+  EXPECT_TRUE(code == 0 || code == keys::ClientExitStartup) << code << Log() << client.Output();
+  EXPECT_TRUE(*cutDone) << Log();
+  EXPECT_NE(Log().find("ERROR"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("Terminating Application"), std::string::npos) << Log();
+  server.Finish(10000);
+  for (const auto& [item, bytes] : world->Link.Files) {
+    const auto local = LocalItemName(item);
+    if (local && FileExists(dir + *local)) {
+      EXPECT_EQ(ReadFile(dir + *local).size(), bytes.size()) << item;
+    }
+  }
+  EXPECT_EQ(Beside(), std::vector<std::string>{});
+}
+
+std::vector<DownloadCut> EveryDownloadStep() {
+  std::vector<DownloadCut> cuts;
+  for (bool inGame : {false, true}) {
+    for (std::size_t at : {0, 2, 4, 5, 3000, 6059, 6060, 6062, 6064, 6100, 9011}) cuts.push_back({inGame, at});
+  }
+  return cuts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CutDownloadTest, ::testing::ValuesIn(EveryDownloadStep()),
+                         [](const ::testing::TestParamInfo<DownloadCut>& p) {
+                           return std::string(p.param.inGame ? "Game" : "Startup") + std::to_string(p.param.at);
+                         });
+
+// An answer that never comes to each request that waits for one: the login,
+// the player data, the class record, the first checksum list and download of
+// the start-up, a server variable a page condition needs (asked during the
+// start-up), and a script's sound change. With a short silence limit each
+// read fails after it like a closed connection, with a log line; the
+// start-up ends, the game ends after its failed polls or goes on; nothing
+// hangs.
+struct Silence {
+  const char* head;
+  bool startup;       // the start-up ends with its code
+  bool currentFiles;  // every file already there, so that the start-up asks for checksums
+};
+
+void PrintTo(const Silence& c, std::ostream* os) { *os << c.head; }
+
+class SilentServerTest : public HostileServerTest, public ::testing::WithParamInterface<Silence> {};
+
+TEST_P(SilentServerTest, EveryBlockingReadEndsWithALogLine) {
+  const Silence c = GetParam();
+  auto world = StandardProgramWorld();
+  PageFixture sign;
+  sign.Name = "Panneau";
+  sign.CaseX = 6;
+  sign.CaseY = 6;
+  sign.Conditions = {"Serveur[Panneau]=1"};
+  PageFixture signDown = sign;
+  signDown.Conditions.clear();
+  PageFixture sound = sign;
+  sound.Name = "Cloche";
+  sound.CaseX = 7;
+  sound.Conditions = {"Auto une seul fois"};
+  sound.Commands = {"ChAttaque('Sound\\cloche.wav')"};
+  world->Map.Pages = {sign, signDown, sound};
+  world->Tables.Maps.clear();
+  world->Tables.Fonds.clear();
+  AddMapTables(world->Tables, world->Map, 0);
+  RefreshWorldFiles(*world);
+  const std::string head = c.head;
+  auto silent = std::make_shared<bool>(false);
+  world->OnMessage = [head, silent](Session& s, const std::string& msg) {
+    if (StartsWith(msg, head) && !*silent) {
+      *silent = true;  // never answered
+      return true;
+    }
+    if (StartsWith(msg, "102:")) {
+      s.Send("1");
+      return true;
+    }
+    if (StartsWith(msg, "229:")) {
+      s.Int32(0);
+      return true;
+    }
+    return false;
+  };
+  Prepare(*world, c.currentFiles);
+  server.SetTimeout(60000);
+  server.Run(ServeProgram(world));
+
+  auto env = ProgramEnv(server.Port());
+  env.push_back({"QM_SERVER_SILENCE_MS", "400"});
+  ClientProcess client(ClientBinary(), dir, env);
+  if (c.startup) {
+    ASSERT_TRUE(client.Wait(20000)) << Log();
+    EXPECT_EQ(client.ExitCode(), keys::ClientExitStartup) << Log() << client.Output();
+  } else if (!client.Wait(20000)) {
+    // Still playing: it must still be responsive.
+    client.Terminate();
+    ASSERT_TRUE(client.Wait(10000)) << Log();
+    EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
+  } else {
+    EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
+  }
+  EXPECT_EQ(client.Signal(), 0) << client.Output();
+  EXPECT_TRUE(*silent) << head << " was never sent\n" << Log();
+  EXPECT_NE(Log().find("ERROR"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("Terminating Application"), std::string::npos) << Log();
+  server.Finish(10000);
+  EXPECT_EQ(Beside(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, SilentServerTest,
+                         ::testing::Values(Silence{"clientco:", true, false}, Silence{"playerinfo:", true, false},
+                                           Silence{"13:", true, false}, Silence{"ck:", true, true},
+                                           Silence{"do:", true, false}, Silence{"102:", true, false},
+                                           Silence{"229:", false, false}),
+                         [](const ::testing::TestParamInfo<Silence>& p) {
+                           std::string name;
+                           for (const char* ch = p.param.head; *ch; ++ch)
+                             if (std::isalnum(static_cast<unsigned char>(*ch))) name += *ch;
+                           return "After" + name;
+                         });
 
 }  // namespace
 }  // namespace qm::test

@@ -181,7 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
                         return true;
                       };
                     },
-                    true, keys::ClientExitUnhandled, "Erreur non g\xE9r\xE9" "e : "}),
+                    true, keys::ClientExitStartup, "Erreur de lecture de la classe : "},
+        FailureCase{"classRecordNeverComes",
+                    [](ProgramWorld& w, ClientFolderOptions&, Env& env) {
+                      env.push_back({"QM_SERVER_SILENCE_MS", "300"});
+                      w.OnMessage = [](Session&, const std::string& msg) { return msg.rfind("13:", 0) == 0; };
+                    },
+                    true, keys::ClientExitStartup, "Erreur de lecture de la classe : "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The aged hand-off file: the same table, with the file older than a minute.

@@ -11,6 +11,7 @@
 #include "client/core/game_state.h"
 #include "client/world/world_state.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/small_game.h"
 #include "tests/server/in_process_client.h"
 
 #ifdef QM_FUZZ_SPRITES
@@ -25,36 +26,6 @@
 #endif
 
 namespace {
-
-qm::DataTables SmallTables() {
-  qm::DataTables t;
-  t.MapList.resize(3);
-  t.MapList[0].Nom = "Depart";
-  t.MapList[1].Nom = "Village";
-  t.MapList[2].Nom = "Foret";
-  for (auto& m : t.MapList) {
-    m.Largeur = 30;
-    m.Hauteur = 30;
-  }
-  t.ObjectList.resize(4);
-  for (std::size_t i = 0; i < t.ObjectList.size(); ++i) {
-    t.ObjectList[i].Nom = "Objet" + std::to_string(i + 1);
-    t.ObjectList[i].Type = static_cast<std::int16_t>(i);
-  }
-  qm::TMonstre rat;
-  rat.Nom = "Rat";
-  rat.Chipset = "Chipset\\monstre.png";
-  rat.LargeurFrame = 16;
-  rat.HauteurFrame = 16;
-  qm::TMonstre golem = rat;
-  golem.Nom = "Golem";
-  golem.Bloquant = true;
-  t.MonsterList = {rat, golem};
-  t.MagicList.resize(2);
-  t.MagicList[0].Nom = "Feu";
-  t.MagicList[1].Nom = "Soin";
-  return t;
-}
 
 qm::DispatchServices QuietServices() {
   qm::DispatchServices s;
@@ -97,7 +68,7 @@ struct Screen {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const qm::DataTables tables = SmallTables();
+  static const qm::DataTables tables = qm::fuzz::SmallTables();
   static const qm::DispatchServices services = QuietServices();
 #ifdef QM_FUZZ_SPRITES
   static Screen screen;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client/core/dispatcher.h"
+#include "client/script/vocabulary.h"
 #include "launcher/core/launcher.h"
 #include "shared/handoff_file.h"
 #include "shared/net_error.h"
@@ -25,6 +26,7 @@
 #include "tests/server/link_scenarios.h"
 #include "tests/server/scenario_helpers.h"
 #include "tests/server/test_server.h"
+#include "tests/tools/demo_event_pages.h"
 #include "tests/tools/map_fixtures.h"
 #include "tests/tools/table_fixtures.h"
 #include "tests/tools/temp_dir.h"
@@ -293,6 +295,100 @@ void FileSeeds() {
            std::string(64, 'a') + "\n");
 }
 
+
+// Whole event scripts: the demo's pages (conditions as "?" lines, the
+// player's answers as "!" lines) and one script of every command, with the
+// server's answers after them.
+std::string ScriptText(const qm::test::PageFixture& page, const std::vector<std::string>& answers) {
+  std::string text;
+  for (const std::string& c : page.Conditions) text += "?" + c + "\n";
+  for (const std::string& a : answers) text += "!" + a + "\n";
+  for (const std::string& c : page.Commands) text += c + "\n";
+  return text;
+}
+
+void ScriptSeeds() {
+  int n = 0;
+  for (const auto& page : qm::test::demo::PrairieConditionPages()) {
+    if (page.Commands.empty()) continue;
+    ScriptWriter server;
+    server.Frame("1").Frame("OK");
+    Seed("script", "demo-" + std::to_string(n++), ScriptText(page, {"Non", "12"}) + "--\n" + server.Text);
+  }
+  const std::vector<std::string> every = {
+      "Conditio('Appuie sur bouton')",
+      "Message('Bonjour %Name%, tu as %Gold% pi\xE8" "ces et Variable[1] points.')",
+      "InputQue('Tu viens ?','Oui','Non')",
+      "OnResult('Oui')",
+      "Variable[1]=Variable[1]+(3*%Lvl%)/2",
+      "OnResult('Non')",
+      "Bool[2]=1",
+      "QueryEnd",
+      "Variable[4]=InputString('Combien ?')",
+      "Serveur[prevenu]=Variable[4]",
+      "Message('Serveur[Panneau] %rand(1,6)% %upper(abc)% %max(2,5)% %min(2,5)%')",
+      "%Villageois.X%=%Villageois.X%+1",
+      "%Evenement.CaseX%=12",
+      "%CaseX%=14",
+      "AddObject(Potion de soin,2)",
+      "DelObject(Objet1)",
+      "AddMagie(Feu)",
+      "DelMagie(Soin)",
+      "ChangeRessource(Bois,%Timer%)",
+      "ChangeSkin('Chipset\\heros.png')",
+      "GenereMonstre(Rat,3)",
+      "TueMonstre(Rat)",
+      "SScroll(3,4)",
+      "Attente(20)",
+      "PlayMusic('Sound\\theme.mid')",
+      "PlaySound('Sound\\a.wav')",
+      "StopMusic",
+      "ChAttaque('Sound\\coup.wav')",
+      "ChBlessure('Sound\\aie.wav')",
+      "Magasin('Objet1','Objet2')",
+      "Coffre('Malle')",
+      "Teleport('Foret',5,6)",
+  };
+  std::string all;
+  for (const std::string& line : every) all += line + "\n";
+  ScriptWriter server;
+  server.Frame("7").Int(1).Frame("OK").Int(0);
+  Seed("script", "every-command", "?%Gold%>=10\n!Oui\n!12\n" + all + "--\n" + server.Text);
+  Seed("script", "every-command-silent", all);
+}
+
+void ExpressionSeeds() {
+  const std::vector<std::string> texts = {"1+2*3", "(4-1)/3", "-(2*(3+4))/0", "1.5*2", "((((1))))", "..",
+                                          "9223372036854775807*10", "Variable[1]*%Gold%", "%rand(1,%Lvl%)%",
+                                          "Serveur[Panneau]+Serveur[Serveur[Panneau]]", "%upper(%Name%)%",
+                                          "%max(Variable[2],Bool[1])%", "%Villageois.CaseX%+%Puits.Y%",
+                                          "%min(%max(1,2)%,3)%"};
+  int n = 0;
+  for (const std::string& t : texts) Seed("expression", "text-" + std::to_string(n++), t);
+}
+
+// Typed lines (first byte even) and lines given straight to the commands
+// (odd), with the server's answers to the changes.
+void ChatSeeds() {
+  ScriptWriter yes;
+  yes.Int(1).Raw(qm::test::DownloadAnswer({{"Chipset\\heros.png", std::string(300, 'h')}}, "Chipset\\heros.png"));
+  Seed("chat_commands", "typed", Byte(0) + "\nBonjour \xE0 tous\n\n/msg Bob  salut   toi\n\x02 encore\n"
+                                            "\n/join lames\n\n/grey\n\n/time\n\n\x10\x11\x08\n" +
+                                     std::string(qm::fuzz::kPartSeparator) + yes.Text);
+  Seed("chat_commands", "commands",
+       Byte(1) + "/skin heros.png\n/sndatt coup.wav\n/sndwnd aie.wav\n/sndmag ../x.wav\n/guild  a  b \n"
+                 "/party x\n/where Bob\n/ignore\n/count\n/kick Bob\n/amsg Bob\n" +
+           std::string(qm::fuzz::kPartSeparator) + yes.Text);
+}
+
+void MessageWindowSeeds() {
+  Seed("message_windows", "windows",
+       Byte(0) + "MBonjour\\nla suite\\n\\n" + std::string(200, 'x') +
+           "\nQTu viens ?','Oui','Non','','Peut-\xEAtre\nPCombien de pi\xE8" "ces ?\n[3]Bob : salut\nAun texte\n"
+           "[x]sans canal\n" + std::string(700, 'y'));
+  Seed("message_windows", "kept-log", Byte(3) + "Lbonjour\n[1]Alice : hello\n[9]Bob : x\nA" + std::string(300, 'w'));
+}
+
 // Message codes and the parts of a scripted server input.
 void Dictionary() {
   std::set<std::string> words;
@@ -302,7 +398,17 @@ void Dictionary() {
                         "\n--\nI", "\n--\nI6056", "\n--\nI-1", "\n--\nC", "\n--\nR", "CD", "CM", "=", "\r\n"}) {
     words.insert(w);
   }
-  std::string text = "# Message codes, names and the parts of a scripted server input.\n";
+  // The script language's words and the chat commands.
+  for (const char* w : qm::kScriptCommands) words.insert(w);
+  for (const char* w : qm::kScriptVariables) words.insert(w);
+  for (const char* w : qm::kEventProperties) words.insert(w);
+  for (const char* w : qm::kTriggerKinds) words.insert(w);
+  for (const char* w : {"Variable[", "Bool[", "Serveur[", "%rand(", "%upper(", "%max(", "%min(", "InputString(",
+                        "('", "')", "','", "!=", ">=", "<=", "/skin ", "/sndatt ", "/sndwnd ", "/sndmag ", "/msg ",
+                        "/amsg ", "/join ", "/guild ", "/party ", "\\n", "\n--\n"}) {
+    words.insert(w);
+  }
+  std::string text = "# Message codes, script words, names and the parts of a scripted server input.\n";
   for (const std::string& w : words) {
     text += "\"";
     for (unsigned char c : w) {
@@ -339,6 +445,10 @@ int main(int argc, char** argv) {
   LauncherDownloadSeeds();
   LauncherAnswerSeeds();
   FileSeeds();
+  ScriptSeeds();
+  ExpressionSeeds();
+  ChatSeeds();
+  MessageWindowSeeds();
   Dictionary();
   return 0;
 }
