@@ -88,11 +88,13 @@ inline constexpr const char* UpdateSignatureSuffix = ".sig";
 
 // Text expansion of script texts: at most this many tokens resolved by one
 // step, a text never grown beyond this many bytes, and names and arguments
-// expanded inside others at most this deep. Past a bound the rest of the
-// text stays as written.
+// expanded inside others at most this deep; one whole expansion, nested
+// arguments included, scans at most this many bytes of text. Past a bound
+// the rest of the text stays as written.
 inline constexpr int ExpansionMaxResolutions = 64;
 inline constexpr std::size_t ExpansionMaxLength = 64 * 1024;
 inline constexpr int ExpansionMaxDepth = 4;
+inline constexpr std::int64_t ExpansionMaxWork = 8 * 1024 * 1024;
 
 // The client's exit codes besides 0 (a game that ended normally): a start-up
 // that ended early, the unusable hand-off file included, and a failure no

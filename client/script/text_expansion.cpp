@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "client/core/game_state.h"
 #include "client/core/poll_step.h"
@@ -49,11 +50,33 @@ void Stopped(const std::string& why) {
   if (Log) Log->LogWarning(why, kArea);
 }
 
+// What the running expansion may still scan, shared by every nested argument
+// and step: nested functions multiply their work with each level, so bounds
+// per step and per level alone let one short line hold the client for hours.
+struct WorkBudget {
+  std::int64_t Left = keys::ExpansionMaxWork;
+  bool Told = false;
+};
+thread_local WorkBudget* Budget = nullptr;
+
+// Charges a scan of `bytes`; false once the expansion has spent its budget.
+bool Spend(std::size_t bytes) {
+  if (!Budget) return true;
+  if (Budget->Left <= 0) {
+    if (!Budget->Told) Stopped("Expansion trop longue");
+    Budget->Told = true;
+    return false;
+  }
+  Budget->Left -= static_cast<std::int64_t>(bytes) + 1;
+  return true;
+}
+
 std::string Expand(const std::string& text, int depth);
 
-// Expands a name or argument found inside a token; too deep, it stays as written.
+// Expands a name or argument found inside a token; too deep, or past the
+// budget, it stays as written.
 std::string ExpandInner(const std::string& text, int depth) {
-  if (depth >= keys::ExpansionMaxDepth) return text;
+  if (depth >= keys::ExpansionMaxDepth || !Spend(text.size())) return text;
   return Expand(text, depth + 1);
 }
 
@@ -79,6 +102,7 @@ void ServerStep(std::string& text, int depth) {
     const std::size_t at = text.find(kOpen);
     if (at == std::string::npos) return;
     if (n >= keys::ExpansionMaxResolutions) return Stopped("Trop de variables serveur");
+    if (!Spend(text.size())) return;
     const std::string_view after = std::string_view(text).substr(at + kOpen.size());
     const int close = FindClosing('[', ']', after);
     if (close == 0) return Stopped("Variable serveur sans ]");
@@ -97,6 +121,7 @@ void IndexedStep(std::string& text, std::string_view open, const std::function<s
     const std::size_t at = text.find(open);
     if (at == std::string::npos) return;
     if (n >= keys::ExpansionMaxResolutions) return Stopped("Trop d'index");
+    if (!Spend(text.size())) return;
     const std::size_t start = at + open.size();
     const std::size_t close = text.find(']', start);
     if (close == std::string::npos) return Stopped("Index sans ]");
@@ -128,6 +153,7 @@ void FunctionStep(std::string& text, std::string_view open, int depth,
     const std::size_t at = text.find(open);
     if (at == std::string::npos) return;
     if (n >= keys::ExpansionMaxResolutions) return Stopped("Trop de fonctions");
+    if (!Spend(text.size())) return;
     const std::size_t start = at + open.size();
     const std::size_t close = text.find(")%", start);
     if (close == std::string::npos) return Stopped("Fonction sans )%");
@@ -332,6 +358,17 @@ std::string SubstEventProperties(const std::string& text, bool report) {
   return result;
 }
 
-std::string SubstituteVariables(const std::string& text) { return Expand(text, 0); }
+std::string SubstituteVariables(const std::string& text) {
+  // A fresh budget for this expansion; one started under it (a poll answer
+  // refreshing the events) has its own, and the outer one is back after.
+  WorkBudget budget;
+  WorkBudget* const outer = std::exchange(Budget, &budget);
+  struct Restore {
+    WorkBudget* outer;
+    ~Restore() { Budget = outer; }
+  } restore{outer};
+  Budget->Left -= static_cast<std::int64_t>(text.size());
+  return Expand(text, 0);
+}
 
 }  // namespace qm
