@@ -423,11 +423,13 @@ TEST_P(CutDownloadTest, TheClientEndsCleanlyAndKeepsNoCutOffFile) {
     world->Link.PollAnswers = {"63:Bob,12,12,1," + sheet + ",40,a,b,c,Lames,0,0,|", "OK"};
   }
   auto cutDone = std::make_shared<bool>(false);
-  world->OnMessage = [c, sheet, world, cutDone](Session& s, const std::string& msg) {
+  // The files by reference: the world owns this handler, so holding the
+  // world itself would keep both alive for ever.
+  world->OnMessage = [c, sheet, files = &world->Link.Files, cutDone](Session& s, const std::string& msg) {
     if (*cutDone || !StartsWith(msg, "do:") || (c.inGame && msg != "do:" + sheet)) return false;
     *cutDone = true;
-    const auto f = world->Link.Files.find(msg.substr(3));
-    const std::string answer = ChunkStream(f == world->Link.Files.end() ? std::string() : f->second);
+    const auto f = files->find(msg.substr(3));
+    const std::string answer = ChunkStream(f == files->end() ? std::string() : f->second);
     s.Raw(answer.substr(0, std::min(c.at, answer.size() - 1)));
     s.Conn().Close();
     return true;
