@@ -247,6 +247,8 @@ World::Login World::ClientLogin(const std::string& line) {
     hero_.Info.CaseX = static_cast<std::int16_t>(config_.Respawn.X);
     hero_.Info.CaseY = static_cast<std::int16_t>(config_.Respawn.Y);
   }
+  // Rested between two visits: the wolves of one play do not wear down the next.
+  hero_.Info.Vie = hero_.Info.VieMax;
   if (MapIndex(maps_, hero_.Info.MapName) < 0) {  // a character lost on a map the world lacks
     hero_.Info.MapName = config_.Start.Map;
     hero_.Info.CaseX = static_cast<std::int16_t>(config_.Start.X);
