@@ -6,6 +6,7 @@
 #include "client/graphics/window_surface.h"
 #include "client/windows/item_rules.h"
 #include "client/windows/item_use.h"
+#include "client/windows/list_grid.h"
 #include "client/windows/window_frame.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
@@ -41,14 +42,8 @@ int CursorSlot(const TCurseur& c) { return (Windows.PremiereLigneInv + c.Ligne) 
 // requirements it fails.
 void DrawInformation(int s) {
   TSprite* window = Windows.InvMenu.get();
-  if (!window || !window->Image) return;
+  if (!ClearInformationLine(window) || !SlotObject(s)) return;
   const int z = WindowZoom();
-  if (SDL_Surface* strip = BuildWindowSurface(260 * z, 15 * z)) {
-    SDL_Rect at{0, static_cast<Sint16>(225 * z), 0, 0};
-    SDL_BlitSurface(strip, nullptr, window->Image, &at);
-    SDL_FreeSurface(strip);
-  }
-  if (!SlotObject(s)) return;
   DrawText(window->Image, TexteInformationObjet(Game.Joueur.Inventaire[static_cast<std::size_t>(s)]), TextWhite,
            2 * z, 225 * z);
 }
@@ -103,13 +98,7 @@ void TInvMenu::Redessine(int f) {
       SDL_Surface* text = RenderText(Game.Font, InvGridLabel(number, o->Nom), CouleurObjet(number - 1));
       if (!text) continue;
       // At most 75 units of the name.
-      const SDL_Rect keep = Image->clip_rect;
-      SDL_Rect cell{static_cast<Sint16>((c * 85 + 5) * z), static_cast<Sint16>((r * 13 + 2) * z),
-                    static_cast<Uint16>(kNameWidth * z), static_cast<Uint16>(text->h)};
-      SDL_SetClipRect(Image, &cell);
-      BlitText(text, Image, cell.x, cell.y);
-      SDL_SetClipRect(Image, &keep);
-      SDL_FreeSurface(text);
+      BlitNameCell(Image, text, (c * 85 + 5) * z, (r * 13 + 2) * z, kNameWidth * z);
     }
   }
 }
@@ -195,49 +184,9 @@ void CurseurInventaire(TCurseur& c) {
   c.X = (c.Colonne * 83 + 63) * z;
   c.Y = (c.Ligne * 13 + 3) * z;
 
-  ClientSettings& k = Game.Settings;
-  auto moved = [&] {
-    WindowSound(kCursorSound, c.Colonne);
-    n = 0;
-  };
-  if (n >= kRepeatFrames && KeyDown(k.KUP)) {
-    if (c.Ligne > 0) {
-      c.Ligne -= 1;
-    } else if (first > 0) {
-      first -= 1;
-      RedessineInventaire(first);
-    }
-    moved();
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KDOWN)) {
-    if (c.Ligne < kInvRows - 1) {
-      c.Ligne += 1;
-    } else if (first < kInvLastFirstRow) {
-      first += 1;
-      RedessineInventaire(first);
-    }
-    moved();
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 1;
-    moved();
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < kColumns - 1) {
-    c.Colonne += 1;
-    moved();
-  }
-
+  MoveGridCursor(c, n, first, ListGrid{kInvRows, kColumns, kInvLastFirstRow}, RedessineInventaire);
   const int s = CursorSlot(c);
-  struct Quick {
-    int key, channel;
-    int& object;
-    int& spell;
-  };
-  for (Quick q : {Quick{k.KA, 1, k.AO, k.AM}, Quick{k.KZ, 2, k.ZO, k.ZM}, Quick{k.KE, 3, k.EO, k.EM}}) {
-    if (n < kRepeatFrames || !KeyDown(q.key)) continue;
-    WindowSound(kConfirmSound, q.channel);
-    if (BindQuickSlot(s, q.object, q.spell)) n = 0;
-  }
+  QuickSlotKeys(n, s, false, BindQuickSlot);
 
   if (n >= kRepeatFrames && ConfirmDown()) {
     WindowSound(kConfirmSound, 1);
