@@ -243,20 +243,6 @@ void Equip(int slot) {
   RedessineInventaire(0);
 }
 
-void MoveAcross(TCurseur& c, std::int32_t& n) {
-  const ClientSettings& k = Game.Settings;
-  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 2;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < 2) {
-    c.Colonne += 2;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
-}
-
 }  // namespace
 
 void CurseurEquiper(TCurseur& c) {
@@ -273,7 +259,7 @@ void CurseurEquiper(TCurseur& c) {
   const int z = WindowZoom();
   c.X = (c.Colonne * 45 + 83) * z;
   c.Y = 161 * z;
-  MoveAcross(c, n);
+  MoveYesNoCursor(c, n);
   if (n >= kRepeatFrames && ConfirmDown()) {
     if (c.Colonne == 0) {
       if (auto* window = dynamic_cast<TInvEquip*>(Windows.InvEquip.get())) Equip(window->Slot);
@@ -286,17 +272,7 @@ void CurseurEquiper(TCurseur& c) {
 
 void CurseurDesequiper(TCurseur& c) {
   std::int32_t& n = Windows.CompteurDesequiper;
-  if (c.IsDead) {
-    n = 0;
-    return;
-  }
-  if (!Game.YesNoOpen) {
-    c.Kill();
-    n = -1;
-    return;
-  }
-  PlaceYesNoCursor(c);
-  MoveAcross(c, n);
+  if (!YesNoCursorLive(c, n)) return;
   if (n >= kRepeatFrames && ConfirmDown()) {
     if (c.Colonne == 0) {
       WindowSound(kConfirmSound, 1);

@@ -268,27 +268,7 @@ void CurseurInvSelect(TCurseur& c) {
 
 void CurseurSupprimer(TCurseur& c) {
   std::int32_t& n = Windows.CompteurSupprimer;
-  if (c.IsDead) {
-    n = 0;
-    return;
-  }
-  if (!Game.YesNoOpen) {
-    c.Kill();
-    n = -1;
-    return;
-  }
-  PlaceYesNoCursor(c);
-  const ClientSettings& k = Game.Settings;
-  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 2;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < 2) {
-    c.Colonne += 2;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
+  if (!YesNoCursorLive(c, n)) return;
   if (n >= kRepeatFrames && ConfirmDown()) {
     auto* box = dynamic_cast<TInvSuppr*>(Windows.InvSuppr.get());
     if (c.Colonne == 0 && box && box->Slot >= 0 && box->Slot < kInvSlots) {
