@@ -10,6 +10,7 @@
 #include "client/windows/chat_line.h"
 #include "client/windows/gold_sums.h"
 #include "client/windows/item_rules.h"
+#include "client/windows/list_grid.h"
 #include "client/windows/window_frame.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
@@ -175,14 +176,7 @@ void Grid(TCurseur& c, std::int32_t& n, std::int32_t mode) {
     c.Ligne += 1;
     moved();
   }
-  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 1;
-    moved();
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < kColumns - 1) {
-    c.Colonne += 1;
-    moved();
-  }
+  MoveGridColumn(c, n, kColumns);
   // Across to the other grid.
   if (n >= kRepeatFrames && (inventory ? KeyDown(k.KRIGHT) && c.Colonne == 1 : KeyDown(k.KLEFT) && c.Colonne == 0)) {
     n = 0;

@@ -32,13 +32,20 @@ void MoveGridCursor(TCurseur& c, std::int32_t& n, std::int32_t& first, const Lis
     }
     moved();
   }
+  MoveGridColumn(c, n, grid.columns);
+}
+
+void MoveGridColumn(TCurseur& c, std::int32_t& n, int columns) {
+  const ClientSettings& k = Game.Settings;
   if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
     c.Colonne -= 1;
-    moved();
+    WindowSound(kCursorSound, c.Colonne);
+    n = 0;
   }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < grid.columns - 1) {
+  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < columns - 1) {
     c.Colonne += 1;
-    moved();
+    WindowSound(kCursorSound, c.Colonne);
+    n = 0;
   }
 }
 

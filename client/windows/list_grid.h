@@ -26,6 +26,9 @@ struct ListGrid {
 // row or, at the edge, scroll the first row and redraw from it; left and
 // right move within the columns. A move plays the cursor sound and sets n := 0.
 void MoveGridCursor(TCurseur& c, std::int32_t& n, std::int32_t& first, const ListGrid& grid, void (*redraw)(int));
+// Left and right alone, within `columns`, by the same rule (the chest's grids
+// use it too).
+void MoveGridColumn(TCurseur& c, std::int32_t& n, int columns);
 
 // The quick keys A, Z and E while n is at the threshold: each plays the
 // confirm sound on its channel (1, 2, 3) and calls bind(position, this
