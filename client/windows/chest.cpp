@@ -221,13 +221,7 @@ void Grid(TCurseur& c, std::int32_t& n, std::int32_t mode) {
 
 TCoffre::TCoffre(const std::string& title) : TSprite("", 0, 0) {
   const int z = WindowZoom();
-  W = 320 * z;
-  H = 240 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 0;
-  Y = 0;
-  Z = kZMainWindow * z;
+  PlaceWindow(*this, 0, 0, 320, 240, kZMainWindow, z);
   Windows.CoffreMenu = this;
   Image = BuildWindowSurface(W, H);
   Strip(Image, 320, 16, 0, 0, title);

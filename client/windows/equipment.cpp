@@ -201,13 +201,7 @@ void DrawWindowLines(SDL_Surface* image, const std::vector<WindowLine>& lines, i
 TInvEquip::TInvEquip(std::int32_t slot) : TSprite("", 0, 0) {
   const int z = WindowZoom();
   Slot = slot;
-  W = 240 * z;
-  H = 120 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 40 * z;
-  Y = 60 * z;
-  Z = kZInvEquip * z;
+  PlaceWindow(*this, 40, 60, 240, 120, kZInvEquip, z);
   Image = BuildWindowSurface(W, H);
   DrawWindowLines(Image, LignesComparaison(Game.Joueur, Game.ClasseJoueur, Game.Tables, slot), z);
   AddToEngine(new TCurseur(CurseurEquiper, 45, Z + 1));

@@ -67,13 +67,7 @@ void DeleteQuestion(int slot, const char* question) { OpenYesNo(slot, CurseurSup
 
 TInvMenu::TInvMenu() : TSprite("", 0, 0) {
   const int z = WindowZoom();
-  W = 260 * z;
-  H = 240 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 60 * z;
-  Y = 0;
-  Z = kZMainWindow * z;
+  PlaceWindow(*this, 60, 0, 260, 240, kZMainWindow, z);
   Windows.InvMenu = this;
   AddToEngine(new TCurseur(CurseurInventaire, 82, Z + 1));
   Redessine(0);
@@ -111,13 +105,7 @@ void TInvMenu::Draw() {
 TInvSelect::TInvSelect(std::int32_t slot) : TSprite("", 0, 0) {
   const int z = WindowZoom();
   Slot = slot;
-  W = 260 * z;
-  H = 17 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 60 * z;
-  Y = 223 * z;
-  Z = kZInvSelect * z;
+  PlaceWindow(*this, 60, 223, 260, 17, kZInvSelect, z);
   const TObjet* o = SlotObject(slot);
   Utilisable = o && ObjetUtilisable(*o, Game.Joueur);
   const int type = o ? o->Type : -1;

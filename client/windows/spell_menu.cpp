@@ -58,13 +58,7 @@ bool BindQuickSlot(int e, int& spell, int& object) {
 
 TMagieMenu::TMagieMenu() : TSprite("", 0, 0) {
   const int z = WindowZoom();
-  W = 260 * z;
-  H = 240 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 60 * z;
-  Y = 0;
-  Z = kZMainWindow * z;
+  PlaceWindow(*this, 60, 0, 260, 240, kZMainWindow, z);
   Windows.MagieMenu = this;
   AddToEngine(new TCurseur(CurseurMagie, 123, Z + 1));
   Redessine(0);

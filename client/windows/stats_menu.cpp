@@ -123,13 +123,7 @@ std::vector<WindowLine> LignesFeuille(const GameState& g) {
 
 TStatsMenu::TStatsMenu() : TSprite("", 0, 0) {
   const int z = WindowZoom();
-  W = 260 * z;
-  H = 240 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 60 * z;
-  Y = 0;
-  Z = kZMainWindow * z;
+  PlaceWindow(*this, 60, 0, 260, 240, kZMainWindow, z);
   SetPanelZ(kZPanelOverSheet * z);
   Section = 0;
   AddAttributeCursor(*this);

@@ -25,13 +25,7 @@ TInvSuppr::TInvSuppr(std::int32_t slot, CursorController controller, const std::
   const int z = WindowZoom();
   Slot = slot;
   Texte = extra;
-  W = 220 * z;
-  H = 56 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 40 * z;
-  Y = 60 * z;
-  Z = kZYesNo * z;
+  PlaceWindow(*this, 40, 60, 220, 56, kZYesNo, z);
   Image = BuildWindowSurface(W, H);
   AddToEngine(new TCurseur(std::move(controller), 45, Z + 1));
   DrawText(Image, question, 5 * z, 2 * z);
