@@ -10,6 +10,7 @@
 #include "client/windows/chat_line.h"
 #include "client/windows/gold_sums.h"
 #include "client/windows/item_rules.h"
+#include "client/windows/list_grid.h"
 #include "client/windows/window_frame.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
@@ -175,14 +176,7 @@ void Grid(TCurseur& c, std::int32_t& n, std::int32_t mode) {
     c.Ligne += 1;
     moved();
   }
-  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 1;
-    moved();
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < kColumns - 1) {
-    c.Colonne += 1;
-    moved();
-  }
+  MoveGridColumn(c, n, kColumns);
   // Across to the other grid.
   if (n >= kRepeatFrames && (inventory ? KeyDown(k.KRIGHT) && c.Colonne == 1 : KeyDown(k.KLEFT) && c.Colonne == 0)) {
     n = 0;
@@ -227,13 +221,7 @@ void Grid(TCurseur& c, std::int32_t& n, std::int32_t mode) {
 
 TCoffre::TCoffre(const std::string& title) : TSprite("", 0, 0) {
   const int z = WindowZoom();
-  W = 320 * z;
-  H = 240 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 0;
-  Y = 0;
-  Z = kZMainWindow * z;
+  PlaceWindow(*this, 0, 0, 320, 240, kZMainWindow, z);
   Windows.CoffreMenu = this;
   Image = BuildWindowSurface(W, H);
   Strip(Image, 320, 16, 0, 0, title);

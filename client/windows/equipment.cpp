@@ -201,13 +201,7 @@ void DrawWindowLines(SDL_Surface* image, const std::vector<WindowLine>& lines, i
 TInvEquip::TInvEquip(std::int32_t slot) : TSprite("", 0, 0) {
   const int z = WindowZoom();
   Slot = slot;
-  W = 240 * z;
-  H = 120 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 40 * z;
-  Y = 60 * z;
-  Z = kZInvEquip * z;
+  PlaceWindow(*this, 40, 60, 240, 120, kZInvEquip, z);
   Image = BuildWindowSurface(W, H);
   DrawWindowLines(Image, LignesComparaison(Game.Joueur, Game.ClasseJoueur, Game.Tables, slot), z);
   AddToEngine(new TCurseur(CurseurEquiper, 45, Z + 1));
@@ -243,20 +237,6 @@ void Equip(int slot) {
   RedessineInventaire(0);
 }
 
-void MoveAcross(TCurseur& c, std::int32_t& n) {
-  const ClientSettings& k = Game.Settings;
-  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 2;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < 2) {
-    c.Colonne += 2;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
-}
-
 }  // namespace
 
 void CurseurEquiper(TCurseur& c) {
@@ -273,7 +253,7 @@ void CurseurEquiper(TCurseur& c) {
   const int z = WindowZoom();
   c.X = (c.Colonne * 45 + 83) * z;
   c.Y = 161 * z;
-  MoveAcross(c, n);
+  MoveYesNoCursor(c, n);
   if (n >= kRepeatFrames && ConfirmDown()) {
     if (c.Colonne == 0) {
       if (auto* window = dynamic_cast<TInvEquip*>(Windows.InvEquip.get())) Equip(window->Slot);
@@ -286,17 +266,7 @@ void CurseurEquiper(TCurseur& c) {
 
 void CurseurDesequiper(TCurseur& c) {
   std::int32_t& n = Windows.CompteurDesequiper;
-  if (c.IsDead) {
-    n = 0;
-    return;
-  }
-  if (!Game.YesNoOpen) {
-    c.Kill();
-    n = -1;
-    return;
-  }
-  PlaceYesNoCursor(c);
-  MoveAcross(c, n);
+  if (!YesNoCursorLive(c, n)) return;
   if (n >= kRepeatFrames && ConfirmDown()) {
     if (c.Colonne == 0) {
       WindowSound(kConfirmSound, 1);

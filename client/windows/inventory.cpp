@@ -6,6 +6,7 @@
 #include "client/graphics/window_surface.h"
 #include "client/windows/item_rules.h"
 #include "client/windows/item_use.h"
+#include "client/windows/list_grid.h"
 #include "client/windows/window_frame.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
@@ -41,14 +42,8 @@ int CursorSlot(const TCurseur& c) { return (Windows.PremiereLigneInv + c.Ligne) 
 // requirements it fails.
 void DrawInformation(int s) {
   TSprite* window = Windows.InvMenu.get();
-  if (!window || !window->Image) return;
+  if (!ClearInformationLine(window) || !SlotObject(s)) return;
   const int z = WindowZoom();
-  if (SDL_Surface* strip = BuildWindowSurface(260 * z, 15 * z)) {
-    SDL_Rect at{0, static_cast<Sint16>(225 * z), 0, 0};
-    SDL_BlitSurface(strip, nullptr, window->Image, &at);
-    SDL_FreeSurface(strip);
-  }
-  if (!SlotObject(s)) return;
   DrawText(window->Image, TexteInformationObjet(Game.Joueur.Inventaire[static_cast<std::size_t>(s)]), TextWhite,
            2 * z, 225 * z);
 }
@@ -72,13 +67,7 @@ void DeleteQuestion(int slot, const char* question) { OpenYesNo(slot, CurseurSup
 
 TInvMenu::TInvMenu() : TSprite("", 0, 0) {
   const int z = WindowZoom();
-  W = 260 * z;
-  H = 240 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 60 * z;
-  Y = 0;
-  Z = kZMainWindow * z;
+  PlaceWindow(*this, 60, 0, 260, 240, kZMainWindow, z);
   Windows.InvMenu = this;
   AddToEngine(new TCurseur(CurseurInventaire, 82, Z + 1));
   Redessine(0);
@@ -103,13 +92,7 @@ void TInvMenu::Redessine(int f) {
       SDL_Surface* text = RenderText(Game.Font, InvGridLabel(number, o->Nom), CouleurObjet(number - 1));
       if (!text) continue;
       // At most 75 units of the name.
-      const SDL_Rect keep = Image->clip_rect;
-      SDL_Rect cell{static_cast<Sint16>((c * 85 + 5) * z), static_cast<Sint16>((r * 13 + 2) * z),
-                    static_cast<Uint16>(kNameWidth * z), static_cast<Uint16>(text->h)};
-      SDL_SetClipRect(Image, &cell);
-      BlitText(text, Image, cell.x, cell.y);
-      SDL_SetClipRect(Image, &keep);
-      SDL_FreeSurface(text);
+      BlitNameCell(Image, text, (c * 85 + 5) * z, (r * 13 + 2) * z, kNameWidth * z);
     }
   }
 }
@@ -122,13 +105,7 @@ void TInvMenu::Draw() {
 TInvSelect::TInvSelect(std::int32_t slot) : TSprite("", 0, 0) {
   const int z = WindowZoom();
   Slot = slot;
-  W = 260 * z;
-  H = 17 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 60 * z;
-  Y = 223 * z;
-  Z = kZInvSelect * z;
+  PlaceWindow(*this, 60, 223, 260, 17, kZInvSelect, z);
   const TObjet* o = SlotObject(slot);
   Utilisable = o && ObjetUtilisable(*o, Game.Joueur);
   const int type = o ? o->Type : -1;
@@ -195,49 +172,9 @@ void CurseurInventaire(TCurseur& c) {
   c.X = (c.Colonne * 83 + 63) * z;
   c.Y = (c.Ligne * 13 + 3) * z;
 
-  ClientSettings& k = Game.Settings;
-  auto moved = [&] {
-    WindowSound(kCursorSound, c.Colonne);
-    n = 0;
-  };
-  if (n >= kRepeatFrames && KeyDown(k.KUP)) {
-    if (c.Ligne > 0) {
-      c.Ligne -= 1;
-    } else if (first > 0) {
-      first -= 1;
-      RedessineInventaire(first);
-    }
-    moved();
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KDOWN)) {
-    if (c.Ligne < kInvRows - 1) {
-      c.Ligne += 1;
-    } else if (first < kInvLastFirstRow) {
-      first += 1;
-      RedessineInventaire(first);
-    }
-    moved();
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 1;
-    moved();
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < kColumns - 1) {
-    c.Colonne += 1;
-    moved();
-  }
-
+  MoveGridCursor(c, n, first, ListGrid{kInvRows, kColumns, kInvLastFirstRow}, RedessineInventaire);
   const int s = CursorSlot(c);
-  struct Quick {
-    int key, channel;
-    int& object;
-    int& spell;
-  };
-  for (Quick q : {Quick{k.KA, 1, k.AO, k.AM}, Quick{k.KZ, 2, k.ZO, k.ZM}, Quick{k.KE, 3, k.EO, k.EM}}) {
-    if (n < kRepeatFrames || !KeyDown(q.key)) continue;
-    WindowSound(kConfirmSound, q.channel);
-    if (BindQuickSlot(s, q.object, q.spell)) n = 0;
-  }
+  QuickSlotKeys(n, s, false, BindQuickSlot);
 
   if (n >= kRepeatFrames && ConfirmDown()) {
     WindowSound(kConfirmSound, 1);
@@ -319,27 +256,7 @@ void CurseurInvSelect(TCurseur& c) {
 
 void CurseurSupprimer(TCurseur& c) {
   std::int32_t& n = Windows.CompteurSupprimer;
-  if (c.IsDead) {
-    n = 0;
-    return;
-  }
-  if (!Game.YesNoOpen) {
-    c.Kill();
-    n = -1;
-    return;
-  }
-  PlaceYesNoCursor(c);
-  const ClientSettings& k = Game.Settings;
-  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 2;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < 2) {
-    c.Colonne += 2;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
+  if (!YesNoCursorLive(c, n)) return;
   if (n >= kRepeatFrames && ConfirmDown()) {
     auto* box = dynamic_cast<TInvSuppr*>(Windows.InvSuppr.get());
     if (c.Colonne == 0 && box && box->Slot >= 0 && box->Slot < kInvSlots) {

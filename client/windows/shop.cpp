@@ -178,13 +178,7 @@ ShopDefinition ParseShopDefinition(const std::string& definition) {
 
 TMagasin::TMagasin(const std::string& definition) : TSprite("", 0, 0), Definition(definition) {
   const int z = WindowZoom();
-  W = 320 * z;
-  H = 240 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 0;
-  Y = 0;
-  Z = kZMainWindow * z;
+  PlaceWindow(*this, 0, 0, 320, 240, kZMainWindow, z);
   Mode = 0;
   Windows.MagasinMenu = this;
   Prepare();

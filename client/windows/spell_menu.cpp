@@ -4,6 +4,7 @@
 #include "client/core/game_state.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/windows/list_grid.h"
 #include "client/windows/spell_casting.h"
 #include "client/windows/window_frame.h"
 #include "client/windows/window_services.h"
@@ -30,13 +31,8 @@ void RedessineMagie(int f) {
 // The line under the list: the spell's description.
 void DrawDescription(int e) {
   TSprite* window = Windows.MagieMenu.get();
-  if (!window || !window->Image) return;
+  if (!ClearInformationLine(window)) return;
   const int z = WindowZoom();
-  if (SDL_Surface* strip = BuildWindowSurface(260 * z, 15 * z)) {
-    SDL_Rect at{0, static_cast<Sint16>(225 * z), 0, 0};
-    SDL_BlitSurface(strip, nullptr, window->Image, &at);
-    SDL_FreeSurface(strip);
-  }
   const int entry = Entry(e);
   const TMagie* s = entry > 0 ? SpellByNumber(entry) : nullptr;
   if (!s || s->Description.empty()) return;
@@ -62,13 +58,7 @@ bool BindQuickSlot(int e, int& spell, int& object) {
 
 TMagieMenu::TMagieMenu() : TSprite("", 0, 0) {
   const int z = WindowZoom();
-  W = 260 * z;
-  H = 240 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 60 * z;
-  Y = 0;
-  Z = kZMainWindow * z;
+  PlaceWindow(*this, 60, 0, 260, 240, kZMainWindow, z);
   Windows.MagieMenu = this;
   AddToEngine(new TCurseur(CurseurMagie, 123, Z + 1));
   Redessine(0);
@@ -92,13 +82,7 @@ void TMagieMenu::Redessine(int f) {
       if (!s) continue;
       SDL_Surface* text = RenderText(Game.Font, MagieLabel(entry, s->Nom), TextWhite);
       if (!text) continue;
-      const SDL_Rect keep = Image->clip_rect;
-      SDL_Rect cell{static_cast<Sint16>((c * 126 + 5) * z), static_cast<Sint16>((r * 13 + 2) * z),
-                    static_cast<Uint16>(kNameWidth * z), static_cast<Uint16>(text->h)};
-      SDL_SetClipRect(Image, &cell);
-      BlitText(text, Image, cell.x, cell.y);
-      SDL_SetClipRect(Image, &keep);
-      SDL_FreeSurface(text);
+      BlitNameCell(Image, text, (c * 126 + 5) * z, (r * 13 + 2) * z, kNameWidth * z);
     }
   }
 }
@@ -140,49 +124,9 @@ void CurseurMagie(TCurseur& c) {
   c.X = (c.Colonne * 124 + 63) * z;
   c.Y = (c.Ligne * 13 + 3) * z;
 
-  ClientSettings& k = Game.Settings;
-  auto moved = [&] {
-    WindowSound(kCursorSound, c.Colonne);
-    n = 0;
-  };
-  if (n >= kRepeatFrames && KeyDown(k.KUP)) {
-    if (c.Ligne > 0) {
-      c.Ligne -= 1;
-    } else if (first > 0) {
-      first -= 1;
-      RedessineMagie(first);
-    }
-    moved();
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KDOWN)) {
-    if (c.Ligne < kMagieRows - 1) {
-      c.Ligne += 1;
-    } else if (first < kMagieLastFirstRow) {
-      first += 1;
-      RedessineMagie(first);
-    }
-    moved();
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 1;
-    moved();
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < kColumns - 1) {
-    c.Colonne += 1;
-    moved();
-  }
-
+  MoveGridCursor(c, n, first, ListGrid{kMagieRows, kColumns, kMagieLastFirstRow}, RedessineMagie);
   const int e = CursorEntry(c);
-  struct Quick {
-    int key, channel;
-    int& spell;
-    int& object;
-  };
-  for (Quick q : {Quick{k.KA, 1, k.AM, k.AO}, Quick{k.KZ, 2, k.ZM, k.ZO}, Quick{k.KE, 3, k.EM, k.EO}}) {
-    if (n < kRepeatFrames || !KeyDown(q.key)) continue;
-    WindowSound(kConfirmSound, q.channel);
-    if (BindQuickSlot(e, q.spell, q.object)) n = 0;
-  }
+  QuickSlotKeys(n, e, true, BindQuickSlot);
 
   if (n >= kRepeatFrames && ConfirmDown()) {
     WindowSound(kConfirmSound, 1);

@@ -123,13 +123,7 @@ std::vector<WindowLine> LignesFeuille(const GameState& g) {
 
 TStatsMenu::TStatsMenu() : TSprite("", 0, 0) {
   const int z = WindowZoom();
-  W = 260 * z;
-  H = 240 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 60 * z;
-  Y = 0;
-  Z = kZMainWindow * z;
+  PlaceWindow(*this, 60, 0, 260, 240, kZMainWindow, z);
   SetPanelZ(kZPanelOverSheet * z);
   Section = 0;
   AddAttributeCursor(*this);
@@ -162,22 +156,36 @@ void RedessineFeuille() {
   if (TStatsMenu* sheet = Sheet()) sheet->Redessine();
 }
 
-void CurseurStatsPoints(TCurseur& c) {
-  std::int32_t& n = Windows.CompteurStatsPoints;
-  if (Game.YesNoOpen) return;
+namespace {
+
+// The start of both sheet cursors: nothing while the yes/no box is open; a
+// dead cursor sets n := 0; a closed sheet kills the cursor and sets n := -1;
+// else the cursor is placed on its row, `top` units down, and the sheet is
+// the answer.
+TStatsMenu* LiveSheetCursor(TCurseur& c, std::int32_t& n, int top) {
+  if (Game.YesNoOpen) return nullptr;
   if (c.IsDead) {
     n = 0;
-    return;
+    return nullptr;
   }
   TStatsMenu* sheet = Sheet();
   if (!Game.StatsOpen || !sheet) {
     c.Kill();
     n = -1;
-    return;
+    return nullptr;
   }
   const int z = WindowZoom();
   c.X = 63 * z;
-  c.Y = (c.Ligne * 13 + 68) * z;
+  c.Y = (c.Ligne * 13 + top) * z;
+  return sheet;
+}
+
+}  // namespace
+
+void CurseurStatsPoints(TCurseur& c) {
+  std::int32_t& n = Windows.CompteurStatsPoints;
+  TStatsMenu* sheet = LiveSheetCursor(c, n, 68);
+  if (!sheet) return;
 
   const ClientSettings& k = Game.Settings;
   if (n >= kRepeatFrames && KeyDown(k.KUP) && c.Ligne > 0) {
@@ -210,20 +218,8 @@ void CurseurStatsPoints(TCurseur& c) {
 
 void CurseurStatsEquipement(TCurseur& c) {
   std::int32_t& n = Windows.CompteurStatsEquipement;
-  if (Game.YesNoOpen) return;
-  if (c.IsDead) {
-    n = 0;
-    return;
-  }
-  TStatsMenu* sheet = Sheet();
-  if (!Game.StatsOpen || !sheet) {
-    c.Kill();
-    n = -1;
-    return;
-  }
-  const int z = WindowZoom();
-  c.X = 63 * z;
-  c.Y = (c.Ligne * 13 + 146) * z;
+  TStatsMenu* sheet = LiveSheetCursor(c, n, 146);
+  if (!sheet) return;
 
   const ClientSettings& k = Game.Settings;
   if (n >= kRepeatFrames && KeyDown(k.KUP)) {

@@ -51,27 +51,7 @@ std::int32_t GoldCap() {
 
 void CurseurDemandeEchange(TCurseur& c) {
   std::int32_t& n = Windows.CompteurDemandeEchange;
-  if (c.IsDead) {
-    n = 0;
-    return;
-  }
-  if (!Game.YesNoOpen) {
-    c.Kill();
-    n = -1;
-    return;
-  }
-  PlaceYesNoCursor(c);
-  const ClientSettings& k = Game.Settings;
-  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 2;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < 2) {
-    c.Colonne += 2;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
+  if (!YesNoCursorLive(c, n)) return;
   if (n >= kRepeatFrames && ConfirmDown()) {
     WindowSound(kConfirmSound, 1);
     auto* box = dynamic_cast<TInvSuppr*>(Windows.InvSuppr.get());

@@ -118,6 +118,16 @@ bool KeyDown(int code) { return KeyHeld(Game, code); }
 bool ConfirmDown() { return KeyDown(Game.Settings.KRETURN) || KeyDown(Game.Settings.KSPACE); }
 bool EscapeDown() { return KeyDown(Game.Settings.KESCAPE); }
 
+void PlaceWindow(TSprite& window, int x, int y, int width, int height, int order, int z) {
+  window.W = width * z;
+  window.H = height * z;
+  window.SrcRect.w = static_cast<Uint16>(window.W);
+  window.SrcRect.h = static_cast<Uint16>(window.H);
+  window.X = x * z;
+  window.Y = y * z;
+  window.Z = order * z;
+}
+
 void DrawWindowImage(TSprite& window) { BlitWhole(window.Image, window); }
 
 void KillArrows() {

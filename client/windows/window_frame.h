@@ -91,6 +91,10 @@ inline void CountUp(std::int32_t& n, std::int32_t threshold) {
   if (n < threshold) n += 1;
 }
 
+// A window's size and place in units, its draw order before the zoom; all
+// multiplied by the zoom z (SrcRect covers the whole window).
+void PlaceWindow(TSprite& window, int x, int y, int width, int height, int order, int z);
+
 // A window's picture at its place on the screen (X + DecalageX, Y +
 // DecalageY); PrevRect := the clipped destination.
 void DrawWindowImage(TSprite& window);

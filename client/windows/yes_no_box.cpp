@@ -4,6 +4,7 @@
 #include "client/core/game_state.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
 
 namespace qm {
@@ -24,13 +25,7 @@ TInvSuppr::TInvSuppr(std::int32_t slot, CursorController controller, const std::
   const int z = WindowZoom();
   Slot = slot;
   Texte = extra;
-  W = 220 * z;
-  H = 56 * z;
-  SrcRect.w = static_cast<Uint16>(W);
-  SrcRect.h = static_cast<Uint16>(H);
-  X = 40 * z;
-  Y = 60 * z;
-  Z = kZYesNo * z;
+  PlaceWindow(*this, 40, 60, 220, 56, kZYesNo, z);
   Image = BuildWindowSurface(W, H);
   AddToEngine(new TCurseur(std::move(controller), 45, Z + 1));
   DrawText(Image, question, 5 * z, 2 * z);
@@ -59,6 +54,35 @@ void PlaceYesNoCursor(TCurseur& c) {
   const int z = WindowZoom();
   c.X = (c.Colonne * 45 + 83) * z;
   c.Y = 97 * z;
+}
+
+void MoveYesNoCursor(TCurseur& c, std::int32_t& n) {
+  const ClientSettings& k = Game.Settings;
+  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
+    c.Colonne -= 2;
+    WindowSound(kCursorSound, 0);
+    n = 0;
+  }
+  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < 2) {
+    c.Colonne += 2;
+    WindowSound(kCursorSound, 0);
+    n = 0;
+  }
+}
+
+bool YesNoCursorLive(TCurseur& c, std::int32_t& n) {
+  if (c.IsDead) {
+    n = 0;
+    return false;
+  }
+  if (!Game.YesNoOpen) {
+    c.Kill();
+    n = -1;
+    return false;
+  }
+  PlaceYesNoCursor(c);
+  MoveYesNoCursor(c, n);
+  return true;
 }
 
 }  // namespace qm

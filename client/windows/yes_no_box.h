@@ -37,4 +37,13 @@ TInvSuppr* OpenYesNo(std::int32_t slot, CursorController controller, const std::
 // The place of the box's cursor for its column (0 "Oui", 2 "Non").
 void PlaceYesNoCursor(TCurseur& c);
 
+// Left and right between column 0 and column 2 while n is at the threshold;
+// a move plays the cursor sound and sets n := 0.
+void MoveYesNoCursor(TCurseur& c, std::int32_t& n);
+
+// The start of a yes/no box's controller: a dead cursor sets n := 0, a
+// cleared YesNoOpen kills the cursor and sets n := -1, and both return
+// false; else the cursor is placed and moved, and the answer is true.
+bool YesNoCursorLive(TCurseur& c, std::int32_t& n);
+
 }  // namespace qm

@@ -14,6 +14,7 @@
 #include "tests/client/assign_test_support.h"
 #include "tests/client/script_test_support.h"
 #include "tests/server/link_scenarios.h"
+#include "tests/tools/temp_dir.h"
 
 namespace qm::test {
 namespace {
@@ -22,6 +23,9 @@ class AssignFormsTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
+    // Downloads (the skin's sheet and its name file) land here, not in the
+    // current folder.
+    Game.AppDir = dir.Path();
     Game.NameMap = "Alice,0";
     PutObjects();  // 1 Epee, 2 Bouclier rond, 3 Cle
     for (const char* name : {"Eclair", "Soin"}) {
@@ -38,6 +42,8 @@ class AssignFormsTest : public ScriptTest {
 
   // Serves the link with `world` (player data, downloads).
   void Serve(std::shared_ptr<LinkWorld> world) { Connect({ServeLink(std::move(world))}); }
+
+  TempDir dir;
 };
 
 struct FormCase {

@@ -1,0 +1,47 @@
+// What the two scrolling list windows (the inventory grid and the spell
+// list) share: the cursor moving and scrolling over the grid, the quick keys
+// A, Z and E, the cell a name is drawn in and the information line under the
+// grid.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "client/graphics/sprite_engine.h"
+
+namespace qm {
+
+class TCurseur;
+
+// A grid `columns` wide showing `rows` rows at a time; the first row shown
+// goes from 0 to lastFirstRow.
+struct ListGrid {
+  int rows;
+  int columns;
+  int lastFirstRow;
+};
+
+// The arrow keys while n is at the threshold: up and down move the cursor's
+// row or, at the edge, scroll the first row and redraw from it; left and
+// right move within the columns. A move plays the cursor sound and sets n := 0.
+void MoveGridCursor(TCurseur& c, std::int32_t& n, std::int32_t& first, const ListGrid& grid, void (*redraw)(int));
+// Left and right alone, within `columns`, by the same rule (the chest's grids
+// use it too).
+void MoveGridColumn(TCurseur& c, std::int32_t& n, int columns);
+
+// The quick keys A, Z and E while n is at the threshold: each plays the
+// confirm sound on its channel (1, 2, 3) and calls bind(position, this
+// window's slot, the other kind's slot); a binding sets n := 0. `spells`
+// picks the spell slots (AM, ZM, EM) as the window's own, else the objects'.
+void QuickSlotKeys(std::int32_t& n, int position, bool spells, bool (*bind)(int, int&, int&));
+
+// A name at (x, y) pixels on a list window's picture, cut at `width` pixels.
+// Frees the text.
+void BlitNameCell(SDL_Surface* image, SDL_Surface* text, int x, int y, int width);
+
+// Clears the information line under a list window's grid. False when there
+// is no window or no picture to draw on.
+bool ClearInformationLine(TSprite* window);
+
+}  // namespace qm
