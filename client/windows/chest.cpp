@@ -254,13 +254,10 @@ void TCoffre::Redessine() {
   DrawGrid(Image, ChestSide(), PremiereLigneCoffre, 165);
   Strip(Image, 320, 15, 0, 225);
 
-  KillArrows();
   const bool chestGrid = Mode == 3;
   const int first = chestGrid ? PremiereLigneCoffre : PremiereLigneInv;
   const int last = chestGrid ? kChestLastFirst : kChestInvLastFirst;
-  const int x = chestGrid ? 305 : 148;
-  if (first > 0) Windows.FlecheHaut = AddToEngine(new TFleche(x, 40, Z + 2, TFleche::kUp));
-  if (first < last) Windows.FlecheBas = AddToEngine(new TFleche(x, 215, Z + 2, TFleche::kDown));
+  PlaceArrows(chestGrid ? 305 : 148, 40, 215, Z, first > 0, first < last);
 }
 
 void TCoffre::Information(std::int32_t mode, int s) {

@@ -77,9 +77,7 @@ void TInvMenu::Redessine(int f) {
   const int z = WindowZoom();
   if (Image) SDL_FreeSurface(Image);
   Image = nullptr;
-  KillArrows();
-  if (f > 0) Windows.FlecheHaut = AddToEngine(new TFleche(305, 5, Z + 2, TFleche::kUp));
-  if (f < kInvLastFirstRow) Windows.FlecheBas = AddToEngine(new TFleche(305, 215, Z + 2, TFleche::kDown));
+  PlaceArrows(305, 5, 215, Z, f > 0, f < kInvLastFirstRow);
   Image = BuildWindowSurface(W, H);
   if (!Image) return;
 

@@ -232,9 +232,7 @@ void TMagasin::DessineListe(int first) {
     const int z = WindowZoom();
     DrawText(Image, text, CouleurObjet(number - 1), 4 * z, (13 * r + 2) * z);
   }
-  KillArrows();
-  if (first > 0) Windows.FlecheHaut = AddToEngine(new TFleche(305, 5, Z + 2, TFleche::kUp));
-  if (first < kShopLastFirst) Windows.FlecheBas = AddToEngine(new TFleche(305, 170, Z + 2, TFleche::kDown));
+  PlaceArrows(305, 5, 170, Z, first > 0, first < kShopLastFirst);
   Write("Or disponible : " + std::to_string(Game.Joueur.Gold), 4, 197);
 }
 

@@ -229,7 +229,6 @@ void CibleSort(TSelectMChar& t) {
 
   const bool line = s.Genre == kGenreLine || s.Genre == kGenreLineBlock;
   const bool ghosts = s.Genre == kGenreGhosts;
-  int d = 0;
   // The last target is taken up again while it is still there.
   if (!Game.DerniereCible.empty() && t.TypeCible != kSpritePlayer) {
     TMChar* c = FindCharByName(Game.DerniereCible, kSpriteOtherPlayer);
@@ -243,18 +242,7 @@ void CibleSort(TSelectMChar& t) {
   if (ghosts) t.TypeCible = kSpriteOtherPlayer;
 
   const ClientSettings& k = Game.Settings;
-  if (n >= kRepeatFrames) {
-    if (KeyDown(k.KUP)) {
-      d = -2;
-    } else if (KeyDown(k.KDOWN)) {
-      d = 2;
-    } else if (KeyDown(k.KLEFT)) {
-      d = -1;
-    } else if (KeyDown(k.KRIGHT)) {
-      d = 1;
-    }
-    if (d != 0) n = 0;
-  }
+  const int d = TargetStepKey(n);
   if (n >= kRepeatFrames && KeyDown(k.KQ)) {
     t.TypeCible = NextKind(t.TypeCible, s);
     n = 0;

@@ -86,6 +86,23 @@ void TSelectMChar::Draw() {
   }
 }
 
+int TargetStepKey(std::int32_t& n) {
+  if (n < kRepeatFrames) return 0;
+  const ClientSettings& k = Game.Settings;
+  int d = 0;
+  if (KeyDown(k.KUP)) {
+    d = -2;
+  } else if (KeyDown(k.KDOWN)) {
+    d = 2;
+  } else if (KeyDown(k.KLEFT)) {
+    d = -1;
+  } else if (KeyDown(k.KRIGHT)) {
+    d = 1;
+  }
+  if (d != 0) n = 0;
+  return d;
+}
+
 void CibleEchange(TSelectMChar& t) {
   std::int32_t& n = Windows.CompteurEchange;
   if (t.IsDead) {
@@ -97,25 +114,12 @@ void CibleEchange(TSelectMChar& t) {
     n = -1;
     return;
   }
-  int d = 0;
   if (!Game.DernierEchange.empty()) {
     TMChar* p = FindCharByName(SpriteEngine, Game.DernierEchange, kSpriteOtherPlayer);
     if (p && !p->IsDead) t.Cible = p;
     Game.DernierEchange.clear();
   }
-  if (n >= kRepeatFrames) {
-    const ClientSettings& k = Game.Settings;
-    if (KeyDown(k.KUP)) {
-      d = -2;
-    } else if (KeyDown(k.KDOWN)) {
-      d = 2;
-    } else if (KeyDown(k.KLEFT)) {
-      d = -1;
-    } else if (KeyDown(k.KRIGHT)) {
-      d = 1;
-    }
-    if (d != 0) n = 0;
-  }
+  const int d = TargetStepKey(n);
   if (KeyDown(Game.Settings.KSPACE) && n >= kRepeatFrames) {
     if (TMChar* c = t.Cible.get()) {
       const std::string name = c->Nom;

@@ -44,4 +44,8 @@ class TSelectMChar : public TSprite {
 // trade request "10:" for the target; no player ends the choice.
 void CibleEchange(TSelectMChar& t);
 
+// The arrow keys of a target cursor while n is at the threshold: -2 up, 2
+// down, -1 left, 1 right (n := 0), else 0.
+int TargetStepKey(std::int32_t& n);
+
 }  // namespace qm

@@ -94,9 +94,7 @@ void TEchange::ChoixListe(int list) {
 
 void TEchange::Redessine(std::int32_t offset, const std::optional<std::string>& message) {
   Decalage = std::clamp(offset, 0, kTradeLastOffset);
-  KillArrows();
-  if (Decalage > 0) Windows.FlecheHaut = AddToEngine(new TFleche(85, 5, Z + 2, TFleche::kUp));
-  if (Decalage < kTradeLastOffset) Windows.FlecheBas = AddToEngine(new TFleche(85, 227, Z + 2, TFleche::kDown));
+  PlaceArrows(85, 5, 227, Z, Decalage > 0, Decalage < kTradeLastOffset);
 
   if (Image) SDL_FreeSurface(Image);
   Image = CreatePaletteSurface(W, H, Game.SystemSurface);

@@ -137,6 +137,12 @@ void KillArrows() {
   Windows.FlecheBas = nullptr;
 }
 
+void PlaceArrows(int x, int upY, int downY, int z, bool above, bool below) {
+  KillArrows();
+  if (above) Windows.FlecheHaut = AddToEngine(new TFleche(x, upY, z + 2, TFleche::kUp));
+  if (below) Windows.FlecheBas = AddToEngine(new TFleche(x, downY, z + 2, TFleche::kDown));
+}
+
 bool CloseWindowIf(TSprite& window, bool& openFlag, bool listWindow) {
   if (!EscapeDown() && openFlag) return false;
   if (listWindow) KillArrows();

@@ -106,6 +106,9 @@ bool CloseWindowIf(TSprite& window, bool& openFlag, bool listWindow);
 
 // Kills FlecheHaut and FlecheBas when they are set and forgets them.
 void KillArrows();
+// A list window's scroll arrows afresh at column x, over the window's draw
+// order z: up at upY while rows lie above, down at downY while rows lie below.
+void PlaceArrows(int x, int upY, int downY, int z, bool above, bool below);
 
 // A state's zoom as a factor of at least 1; WindowZoom is the game's.
 int ZoomOf(const GameState& g);
