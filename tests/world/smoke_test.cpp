@@ -18,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -152,27 +153,43 @@ Rgb PixelAt(SDL_Surface* s, int x, int y) {
   return {r, g, b};
 }
 
+// The client program's log, or nothing when it wrote none.
+std::string ClientLog(const std::string& base) {
+  return FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+}
+
+// Another run of the client program against the running server, as the
+// launcher hands it over: `keys` played by frame, the dumps of `frames` (and
+// their pictures with `pictures`) written as "<base><name>{frame}", its
+// output in "<base><name>-client.out".
+void StartPlay(const std::string& base, const std::string& name, const std::string& keys, const std::string& frames,
+               bool pictures, std::unique_ptr<Child>& client) {
+  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
+                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
+  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
+  ::setenv("QM_CAPTURE_FRAME", frames.c_str(), 1);
+  if (pictures) ::setenv("QM_CAPTURE_PATH", (base + name + "{frame}.bmp").c_str(), 1);
+  ::setenv("QM_CAPTURE_DUMP", (base + name + "{frame}.txt").c_str(), 1);
+  client = std::make_unique<Child>(std::vector<std::string>{base + "Client/client"}, base + name + "-client.out");
+  ::unsetenv("QM_KEY_SCRIPT");
+  ::unsetenv("QM_CAPTURE_FRAME");
+  ::unsetenv("QM_CAPTURE_PATH");
+  ::unsetenv("QM_CAPTURE_DUMP");
+}
+
 // The in-game menu and the inventory, played with keys in a second run of
 // the client program against the running server: Escape opens the menu,
 // "Inventaire" the inventory, whose first row shows the character's objects;
 // the potion of slot 0 is used through the action bar; Escape closes both;
 // Escape again, Down to "Quitter" and Return end the client by itself.
 void PlayMenuInventoryAndQuit(const std::string& base) {
-  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
-                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
   const std::string keys = "100:27,120:13,140:13,155:275,170:13,200:27x3,230:27,250:274x60,330:13";
-  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
-  ::setenv("QM_CAPTURE_FRAME", "150", 1);
-  ::setenv("QM_CAPTURE_PATH", (base + "menu{frame}.bmp").c_str(), 1);
-  ::setenv("QM_CAPTURE_DUMP", (base + "menu{frame}.txt").c_str(), 1);
-  Child client({base + "Client/client"}, base + "menu-client.out");
-  ::unsetenv("QM_KEY_SCRIPT");
-  ::unsetenv("QM_CAPTURE_FRAME");
-  ::unsetenv("QM_CAPTURE_PATH");
-  ::unsetenv("QM_CAPTURE_DUMP");
-  ASSERT_TRUE(client.Started());
+  std::unique_ptr<Child> play;
+  StartPlay(base, "menu", keys, "150", true, play);
+  ASSERT_TRUE(play && play->Started());
+  Child& client = *play;
   const int status = client.Wait(60000);
-  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  const std::string clientLog = ClientLog(base);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << clientLog;
 
   // Frame 150: the menu risen at the left, the inventory beside it and the
@@ -217,25 +234,17 @@ void PlayMenuInventoryAndQuit(const std::string& base) {
 // Force and, a row down, another on Dext: the second "220:" reaches the
 // server whole only when both ends shifted their tables by the new Force.
 void PlayEquipmentAndSheet(const std::string& base) {
-  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
-                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
   const std::string keys =
       "100:27,120:13,140:274,155:274,170:13,185:275,200:275,215:13,240:13,"  // the weapon put on
       "270:27x3,300:27,320:274,335:274,350:13,"                              // the sheet
       "365:13,380:274,395:13,"                                               // two points
       "420:27x3,450:27,470:274x60,550:13";                                   // closed, then Quitter
-  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
-  ::setenv("QM_CAPTURE_FRAME", "230,410", 1);
-  ::setenv("QM_CAPTURE_PATH", (base + "sheet{frame}.bmp").c_str(), 1);
-  ::setenv("QM_CAPTURE_DUMP", (base + "sheet{frame}.txt").c_str(), 1);
-  Child client({base + "Client/client"}, base + "sheet-client.out");
-  ::unsetenv("QM_KEY_SCRIPT");
-  ::unsetenv("QM_CAPTURE_FRAME");
-  ::unsetenv("QM_CAPTURE_PATH");
-  ::unsetenv("QM_CAPTURE_DUMP");
-  ASSERT_TRUE(client.Started());
+  std::unique_ptr<Child> play;
+  StartPlay(base, "sheet", keys, "230,410", true, play);
+  ASSERT_TRUE(play && play->Started());
+  Child& client = *play;
   const int status = client.Wait(60000);
-  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  const std::string clientLog = ClientLog(base);
   const std::string serverLog = ReadFile(base + "server.log");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << clientLog;
 
@@ -298,23 +307,17 @@ std::string TypeKeys(std::uint32_t frame, const std::string& text) {
 // Mireille, whose private answer comes back as a system line: it and the
 // world's announcement are in the message log on screen.
 void PlaySpellsAndWhisper(const std::string& base) {
-  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
-                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
   const std::string keys = "100:27,145:274,160:13,180:13,200:13,"          // Soin on the character
                            "260:27,305:274,320:13,340:275,360:13,385:13,"  // Etincelle at a wolf
                            "450:285" + TypeKeys(452, "mireille salut") + ",490:13";
-  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
-  ::setenv("QM_CAPTURE_FRAME", "175,370,640", 1);
-  ::setenv("QM_CAPTURE_DUMP", (base + "spells{frame}.txt").c_str(), 1);
-  Child client({base + "Client/client"}, base + "spells-client.out");
-  ::unsetenv("QM_KEY_SCRIPT");
-  ::unsetenv("QM_CAPTURE_FRAME");
-  ::unsetenv("QM_CAPTURE_DUMP");
-  ASSERT_TRUE(client.Started());
+  std::unique_ptr<Child> play;
+  StartPlay(base, "spells", keys, "175,370,640", false, play);
+  ASSERT_TRUE(play && play->Started());
+  Child& client = *play;
   const std::string last = base + "spells640.txt";
   const bool done = WaitFor([&] { return FileExists(last) && ReadFile(last).find("sprites") != std::string::npos; },
                             90000);
-  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  const std::string clientLog = ClientLog(base);
   ASSERT_TRUE(done) << "client log:\n" << clientLog << "\nserver log:\n" << ReadFile(base + "server.log");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   client.Stop();
@@ -351,22 +354,16 @@ void PlaySpellsAndWhisper(const std::string& base) {
 // pays for it, the server sends "102" and the client reads its data again.
 // Then the menu's "Quitter" ends the client.
 void PlayTrade(const std::string& base) {
-  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
-                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
   const std::string keys =
       "100:27,130:274,145:274,160:274,175:13,190:32x12,"  // the menu's "Echanger", Space on Mireille
       "300:274,320:32,340:275,360:275,380:32,"            // the potion offered, then accepted
       "520:27,540:274x60,620:13";                         // "Quitter"
-  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
-  ::setenv("QM_CAPTURE_FRAME", "99,290,500", 1);
-  ::setenv("QM_CAPTURE_DUMP", (base + "trade{frame}.txt").c_str(), 1);
-  Child client({base + "Client/client"}, base + "trade-client.out");
-  ::unsetenv("QM_KEY_SCRIPT");
-  ::unsetenv("QM_CAPTURE_FRAME");
-  ::unsetenv("QM_CAPTURE_DUMP");
-  ASSERT_TRUE(client.Started());
+  std::unique_ptr<Child> play;
+  StartPlay(base, "trade", keys, "99,290,500", false, play);
+  ASSERT_TRUE(play && play->Started());
+  Child& client = *play;
   const int status = client.Wait(60000);
-  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  const std::string clientLog = ClientLog(base);
   const std::string serverLog = ReadFile(base + "server.log");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << clientLog;
 
@@ -397,24 +394,18 @@ void PlayTrade(const std::string& base) {
 // onto the portal at the east end of the road, which takes the player to the
 // forest.
 void PlayMapEvents(const std::string& base) {
-  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
-                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
   const std::string keys =
       "100:276x48,160:273x40,210:32,240:13x3,"   // the sign
       "320:275x96,430:273x10,450:32,480:274,500:13,600:13x3,"  // the villager
       "680:275x200";                             // the portal
-  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
-  ::setenv("QM_CAPTURE_FRAME", "230,470,560,1000", 1);
-  ::setenv("QM_CAPTURE_DUMP", (base + "events{frame}.txt").c_str(), 1);
-  Child client({base + "Client/client"}, base + "events-client.out");
-  ::unsetenv("QM_KEY_SCRIPT");
-  ::unsetenv("QM_CAPTURE_FRAME");
-  ::unsetenv("QM_CAPTURE_DUMP");
-  ASSERT_TRUE(client.Started());
+  std::unique_ptr<Child> play;
+  StartPlay(base, "events", keys, "230,470,560,1000", false, play);
+  ASSERT_TRUE(play && play->Started());
+  Child& client = *play;
   const std::string last = base + "events1000.txt";
   const bool done = WaitFor([&] { return FileExists(last) && ReadFile(last).find("sprites") != std::string::npos; },
                             90000);
-  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  const std::string clientLog = ClientLog(base);
   ASSERT_TRUE(done) << "client log:\n" << clientLog << "\nserver log:\n" << ReadFile(base + "server.log");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   client.Stop();
@@ -452,25 +443,19 @@ void PlayMapEvents(const std::string& base) {
 // and Return put its object in; Right to the chest grid and Return take it
 // back; Escape.
 void PlayShopAndChest(const std::string& base) {
-  ASSERT_TRUE(WriteHandOffFile(base + "Client/" + kHandOffFileName,
-                               {demo::kAccount, demo::kPassword, LauncherModeMarker(), "1024", "768"}));
   const std::string keys =
       "100:273,120:32,140:13,160:270,180:13,200:27,"           // buy
       "260:32,280:274,300:13,320:13,340:27,360:274,"           // sell
       "400:32,420:261,440:13,460:275,480:261,500:13,"          // gold in and out
       "520:276,540:274,560:275,580:13,600:275,620:13,640:27";  // an object in and out
-  ::setenv("QM_KEY_SCRIPT", keys.c_str(), 1);
-  ::setenv("QM_CAPTURE_FRAME", "99,170,430,700", 1);
-  ::setenv("QM_CAPTURE_DUMP", (base + "shop{frame}.txt").c_str(), 1);
-  Child client({base + "Client/client"}, base + "shop-client.out");
-  ::unsetenv("QM_KEY_SCRIPT");
-  ::unsetenv("QM_CAPTURE_FRAME");
-  ::unsetenv("QM_CAPTURE_DUMP");
-  ASSERT_TRUE(client.Started());
+  std::unique_ptr<Child> play;
+  StartPlay(base, "shop", keys, "99,170,430,700", false, play);
+  ASSERT_TRUE(play && play->Started());
+  Child& client = *play;
   const std::string last = base + "shop700.txt";
   const bool done = WaitFor([&] { return FileExists(last) && ReadFile(last).find("sprites") != std::string::npos; },
                             90000);
-  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  const std::string clientLog = ClientLog(base);
   ASSERT_TRUE(done) << "client log:\n" << clientLog << "\nserver log:\n" << ReadFile(base + "server.log");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   client.Stop();
@@ -675,7 +660,7 @@ TEST(Smoke, LauncherUpdatesAFreshFolderAndTheClientDrawsTheFirstMap) {
                ReadFile(laterDump).find("sprites") != std::string::npos && FlaskFramesCaptured(base);
       },
       90000);
-  const std::string clientLog = FileExists(base + "Client/client.log") ? ReadFile(base + "Client/client.log") : "";
+  const std::string clientLog = ClientLog(base);
   ASSERT_TRUE(captured) << "client log:\n" << clientLog << "\nserver log:\n" << ReadFile(base + "server.log");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the picture written whole
   ::kill(client, SIGTERM);
