@@ -27,19 +27,13 @@
 #include "shared/transport.h"
 #include "tests/client/status_test_fixture.h"
 #include "tests/server/test_server.h"
+#include "tests/tools/key_events.h"
 
 namespace qm {
 namespace {
 
+using test::Key;
 using test::StatusTest;
-
-SDL_Event Key(int sym, std::uint16_t unicode = 0) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = static_cast<SDLKey>(sym);
-  e.key.keysym.unicode = unicode;
-  return e;
-}
 
 class ChatTest : public StatusTest {
  protected:

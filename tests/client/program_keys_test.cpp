@@ -14,16 +14,10 @@
 #include "client/core/startup.h"
 #include "client/graphics/sprite_engine.h"
 #include "client/world/world_state.h"
+#include "tests/tools/key_events.h"
 
 namespace qm {
 namespace {
-
-SDL_Event KeyDown(int sym) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = static_cast<SDLKey>(sym);
-  return e;
-}
 
 class KeyTableTest : public ::testing::Test {
  protected:
@@ -62,7 +56,7 @@ class KeyTableTest : public ::testing::Test {
     ProgramHooks = FrameHooks{};
     Game = GameState{};
   }
-  void Press(int sym) { HandleEvent(KeyDown(sym)); }
+  void Press(int sym) { HandleEvent(test::Key(sym)); }
   // One engine pass: frees the killed sprites.
   void Move() { SpriteEngine->Move(); }
 

@@ -10,19 +10,12 @@
 #include "client/windows/chest.h"
 #include "client/windows/room_links.h"
 #include "tests/client/shop_chest_fixture.h"
+#include "tests/tools/key_events.h"
 
 namespace qm {
 namespace {
 
 using namespace test;
-
-SDL_Event Key(int sym, std::uint16_t unicode = 0) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = static_cast<SDLKey>(sym);
-  e.key.keysym.unicode = unicode;
-  return e;
-}
 
 class ChestTest : public ShopChestTest {
  protected:

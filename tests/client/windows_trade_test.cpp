@@ -27,21 +27,15 @@
 #include "tests/client/window_harness.h"
 #include "tests/server/link_scenarios.h"
 #include "tests/server/test_server.h"
+#include "tests/tools/key_events.h"
 
 namespace qm {
 namespace {
 
+using test::Key;
 using test::WindowTest;
 
 enum Object { kPotion = 1, kEpee, kBouclier };
-
-SDL_Event Key(int sym, std::uint16_t unicode = 0) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = static_cast<SDLKey>(sym);
-  e.key.keysym.unicode = unicode;
-  return e;
-}
 
 class TradeTest : public WindowTest {
  protected:

@@ -28,36 +28,27 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/small_game.h"
 #include "tests/server/in_process_client.h"
+#include "tests/tools/key_events.h"
 
 namespace {
 
 constexpr int kMaxLines = 3;
-
-SDL_Event KeyDown(int sym, std::uint16_t unicode = 0) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.sym = static_cast<SDLKey>(sym);
-  e.key.keysym.unicode = unicode;
-  return e;
-}
 
 // One byte typed as the frame loop hands key-downs over: a chat key to the
 // chat line, any other key to typing while the line is open.
 void Type(unsigned char b) {
   static const int kFunctionKeys[] = {SDLK_F3, SDLK_F4, SDLK_F6, SDLK_F7};
   if (b == '\n' || b == '\r') {
-    qm::ChatKey(KeyDown(b == '\n' ? SDLK_RETURN : SDLK_KP_ENTER));
+    qm::ChatKey(qm::test::Key(b == '\n' ? SDLK_RETURN : SDLK_KP_ENTER));
   } else if (b >= 1 && b <= 4) {
-    qm::ChatKey(KeyDown(kFunctionKeys[b - 1]));
+    qm::ChatKey(qm::test::Key(kFunctionKeys[b - 1]));
   } else if (qm::Game.ChatInputOpen || qm::Game.InputMode) {
     if (b == 8) {
-      qm::SaisieTexte(KeyDown(SDLK_BACKSPACE));
+      qm::SaisieTexte(qm::test::Key(SDLK_BACKSPACE));
     } else if (b >= 16 && b <= 25) {
-      qm::SaisieTexte(KeyDown(SDLK_KP0 + (b - 16)));
+      qm::SaisieTexte(qm::test::Key(SDLK_KP0 + (b - 16)));
     } else {
-      qm::SaisieTexte(KeyDown(SDLK_a, b));
+      qm::SaisieTexte(qm::test::Key(SDLK_a, b));
     }
   }
 }

@@ -27,6 +27,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/server/in_process_client.h"
 #include "tests/tools/picture_fixtures.h"
+#include "tests/tools/key_events.h"
 
 namespace {
 
@@ -123,12 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!line.empty() && line[0] == 'K') {
       HoldKeys(line);
     } else if (!line.empty() && line[0] == 'G') {
-      SDL_Event e{};
-      e.type = SDL_KEYDOWN;
       const unsigned char c = line.size() > 1 ? static_cast<unsigned char>(line[1]) : '0';
-      e.key.keysym.sym = static_cast<SDLKey>(c == 8 ? SDLK_BACKSPACE : c);
-      e.key.keysym.unicode = c;
-      qm::TradeGoldKey(e);
+      qm::TradeGoldKey(qm::test::Key(c == 8 ? SDLK_BACKSPACE : c, c));
     } else {
       qm::Game.KeyState.fill(0);
       qm::Game.RecvBuffer = line;
