@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +73,37 @@ class HostileServerTest : public ::testing::Test {
     return out;
   }
 
+  // Asks the client program to end, as a player closing it would: it ends
+  // without a signal and with 0.
+  void EndByRequest(ClientProcess& client) {
+    client.Terminate();
+    ASSERT_TRUE(client.Wait(10000)) << Log();
+    EXPECT_EQ(client.Signal(), 0) << client.Output();
+    EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
+  }
+
+  // The client program against the running server until it ends: no
+  // signal, 0 or the start-up's code, the end in its log; then every file
+  // of the world's it kept is whole and nothing lies beside its folder.
+  // `before` runs once the client has ended, before the server is finished.
+  void RunToTheEnd(const ProgramWorld& world, const std::string& context, const std::function<void()>& before = {}) {
+    ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
+    ASSERT_TRUE(client.Wait(40000)) << Log();
+    EXPECT_EQ(client.Signal(), 0) << client.Output();
+    const int code = client.ExitCode();
+    EXPECT_TRUE(code == 0 || code == keys::ClientExitStartup) << code << Log() << client.Output();
+    if (before) before();
+    EXPECT_NE(Log().find("Terminating Application"), std::string::npos) << Log();
+    server.Finish(10000);
+    for (const auto& [item, bytes] : world.Link.Files) {
+      const auto local = LocalItemName(item);
+      if (local && FileExists(dir + *local)) {
+        EXPECT_EQ(ReadFile(dir + *local).size(), bytes.size()) << item << context;
+      }
+    }
+    EXPECT_EQ(Beside(), std::vector<std::string>{});
+  }
+
   TempDir outer;
   std::string dir;
   TestServer server;
@@ -123,10 +155,7 @@ TEST_P(HostileNamesTest, NamesThatLeaveTheFolderAreNeitherAskedForNorWritten) {
 
   ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
   ASSERT_TRUE(WaitReceived(server, "66:", 30000, 4)) << Log() << client.Output();
-  client.Terminate();
-  ASSERT_TRUE(client.Wait(10000)) << Log();
-  EXPECT_EQ(client.Signal(), 0) << client.Output();
-  EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
+  EndByRequest(client);
   EXPECT_TRUE(server.Finish(10000)) << server.Report();
   EXPECT_EQ(AskedFor("esc-"), std::vector<std::string>{});
   EXPECT_EQ(Beside(), std::vector<std::string>{});
@@ -219,10 +248,7 @@ TEST_F(HostileServerTest, LengthsAndNumbersAtTheirLimitsLeaveTheGameRunning) {
 
   ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
   ASSERT_TRUE(WaitReceived(server, "66:", 60000, 10)) << Log() << client.Output();
-  client.Terminate();
-  ASSERT_TRUE(client.Wait(10000)) << Log();
-  EXPECT_EQ(client.Signal(), 0) << client.Output();
-  EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
+  EndByRequest(client);
   EXPECT_TRUE(server.Finish(10000)) << server.Report();
   EXPECT_EQ(Beside(), std::vector<std::string>{});
 }
@@ -268,24 +294,9 @@ TEST_P(CutConnectionTest, TheClientEndsCleanlyAndKeepsNoCutOffFile) {
   };
   Prepare(*world);
   server.Run(ServeProgram(world));
-
-  ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
   // A cut during the start-up ends it with the start-up's code; during the
   // game, after the failed polls, as an ordinary end.
-  ASSERT_TRUE(client.Wait(40000)) << Log();
-  EXPECT_EQ(client.Signal(), 0) << client.Output();
-  const int code = client.ExitCode();
-  EXPECT_TRUE(code == 0 || code == keys::ClientExitStartup) << code << Log() << client.Output();
-  EXPECT_NE(Log().find("Terminating Application"), std::string::npos) << Log();
-  server.Finish(10000);
-  // Every file of the server's that the client kept is whole.
-  for (const auto& [item, bytes] : world->Link.Files) {
-    const auto local = LocalItemName(item);
-    if (local && FileExists(dir + *local)) {
-      EXPECT_EQ(ReadFile(dir + *local).size(), bytes.size()) << item << " cut at " << c.at;
-    }
-  }
-  EXPECT_EQ(Beside(), std::vector<std::string>{});
+  RunToTheEnd(*world, " cut at " + std::to_string(c.at));
 }
 
 std::vector<Cut> EveryStep() {
@@ -315,10 +326,7 @@ TEST_F(HostileServerTest, APollAnswerThatNeverComesLeavesTheClientResponsive) {
   ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
   ASSERT_TRUE(WaitReceived(server, "66:", 30000)) << Log() << client.Output();
   EXPECT_FALSE(client.Wait(3000)) << "the client ended while it waited: " << Log();
-  client.Terminate();
-  ASSERT_TRUE(client.Wait(10000)) << Log();
-  EXPECT_EQ(client.Signal(), 0) << client.Output();
-  EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
+  EndByRequest(client);
   EXPECT_EQ(Beside(), std::vector<std::string>{});
 }
 
@@ -358,10 +366,7 @@ TEST_P(HostileNamesTest, EventFilesAndScriptsNeitherAskForNorWriteNamesThatLeave
   ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
   ASSERT_TRUE(WaitReceived(server, "229:", 30000)) << Log() << client.Output();
   ASSERT_TRUE(WaitReceived(server, "66:", 30000, 5)) << Log() << client.Output();
-  client.Terminate();
-  ASSERT_TRUE(client.Wait(10000)) << Log();
-  EXPECT_EQ(client.Signal(), 0) << client.Output();
-  EXPECT_EQ(client.ExitCode(), 0) << Log() << client.Output();
+  EndByRequest(client);
   EXPECT_TRUE(server.Finish(10000)) << server.Report();
   EXPECT_EQ(AskedFor("esc-"), std::vector<std::string>{});
   EXPECT_EQ(Beside(), std::vector<std::string>{});
@@ -437,22 +442,10 @@ TEST_P(CutDownloadTest, TheClientEndsCleanlyAndKeepsNoCutOffFile) {
   Prepare(*world);
   server.Run(ServeProgram(world));
 
-  ClientProcess client(ClientBinary(), dir, ProgramEnv(server.Port()));
-  ASSERT_TRUE(client.Wait(40000)) << Log();
-  EXPECT_EQ(client.Signal(), 0) << client.Output();
-  const int code = client.ExitCode();
-  EXPECT_TRUE(code == 0 || code == keys::ClientExitStartup) << code << Log() << client.Output();
-  EXPECT_TRUE(*cutDone) << Log();
-  EXPECT_NE(Log().find("ERROR"), std::string::npos) << Log();
-  EXPECT_NE(Log().find("Terminating Application"), std::string::npos) << Log();
-  server.Finish(10000);
-  for (const auto& [item, bytes] : world->Link.Files) {
-    const auto local = LocalItemName(item);
-    if (local && FileExists(dir + *local)) {
-      EXPECT_EQ(ReadFile(dir + *local).size(), bytes.size()) << item;
-    }
-  }
-  EXPECT_EQ(Beside(), std::vector<std::string>{});
+  RunToTheEnd(*world, "", [&] {
+    EXPECT_TRUE(*cutDone) << Log();
+    EXPECT_NE(Log().find("ERROR"), std::string::npos) << Log();
+  });
 }
 
 std::vector<DownloadCut> EveryDownloadStep() {
