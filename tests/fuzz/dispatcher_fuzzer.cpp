@@ -11,6 +11,7 @@
 #include "client/core/game_state.h"
 #include "client/world/world_state.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/quiet_hooks.h"
 #include "tests/fuzz/small_game.h"
 #include "tests/server/in_process_client.h"
 
@@ -26,18 +27,6 @@
 #endif
 
 namespace {
-
-qm::DispatchServices QuietServices() {
-  qm::DispatchServices s;
-  s.Send = [](const std::string&) {};
-  s.ReadPlayerInfo = [] {};
-  s.RefreshEvents = [] {};
-  s.RefreshHealthFlask = [] {};
-  s.RefreshManaFlask = [] {};
-  s.RefreshStatus = [] {};
-  s.ShowServerMessage = [](const std::string&) {};
-  return s;
-}
 
 #ifdef QM_FUZZ_SPRITES
 struct Screen {
@@ -69,7 +58,7 @@ struct Screen {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const qm::DataTables tables = qm::fuzz::SmallTables();
-  static const qm::DispatchServices services = QuietServices();
+  static const qm::DispatchServices services = qm::fuzz::QuietServices();
 #ifdef QM_FUZZ_SPRITES
   static Screen screen;
   delete qm::SpriteEngine;

@@ -21,6 +21,7 @@
 #include "client/windows/window_frame.h"
 #include "client/windows/window_services.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/quiet_hooks.h"
 #include "tests/server/in_process_client.h"
 #include "tests/tools/picture_fixtures.h"
 
@@ -57,13 +58,7 @@ qm::DataTables Goods() {
 void QuietHooks() {
   qm::WindowHooks.PlaySound = [](const std::string&, int) {};
   qm::WindowHooks.RefreshEvents = [] {};
-  qm::DispatchHooks.Send = [](const std::string&) {};
-  qm::DispatchHooks.ReadPlayerInfo = [] {};
-  qm::DispatchHooks.RefreshEvents = [] {};
-  qm::DispatchHooks.RefreshHealthFlask = [] {};
-  qm::DispatchHooks.RefreshManaFlask = [] {};
-  qm::DispatchHooks.RefreshStatus = [] {};
-  qm::DispatchHooks.ShowServerMessage = [](const std::string&) {};
+  qm::fuzz::Quiet(qm::DispatchHooks);
 }
 
 // One controller call with confirm held and its counter ready.

@@ -24,63 +24,13 @@
 #include "client/windows/trade_controllers.h"
 #include "client/windows/window_services.h"
 #include "client/world/world_state.h"
+#include "tests/fuzz/fuzz_display.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/quiet_hooks.h"
 #include "tests/server/in_process_client.h"
-#include "tests/tools/picture_fixtures.h"
 #include "tests/tools/key_events.h"
 
 namespace {
-
-struct Screen {
-  std::string Dir;
-  SDL_Surface* Surface = nullptr;
-  SDL_Surface* System = nullptr;
-  TTF_Font* Font = nullptr;
-  Screen() {
-    using namespace qm::test;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) __builtin_trap();
-    // Written once: this target never empties its folder.
-    Dir = qm::fuzz::FreshFolder();
-    WritePng(Dir + "System.png", SystemSkin());
-    System = qm::LoadImage(Dir + "System.png", true);
-    Font = TTF_OpenFont(FreeSansFontPath().c_str(), 10);
-    Surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    if (!System || !Font || !Surface) __builtin_trap();
-  }
-};
-
-qm::DispatchServices QuietServices() {
-  qm::DispatchServices s;
-  s.Send = [](const std::string&) {};
-  s.ReadPlayerInfo = [] {};
-  s.RefreshEvents = [] {};
-  s.RefreshHealthFlask = [] {};
-  s.RefreshManaFlask = [] {};
-  s.RefreshStatus = [] {};
-  s.ShowServerMessage = [](const std::string&) {};
-  return s;
-}
-
-void QuietWindows() {
-  qm::WindowServices& w = qm::WindowHooks;
-  w.PlaySound = [](const std::string&, int) {};
-  w.Send = [](const std::string&) {};
-  w.PollServer = [] {};
-  w.ReadRaw = [](std::size_t) {};
-  w.ReadPlayerInfo = [] {};
-  w.RefreshEvents = [] {};
-  w.Delay = [](std::uint32_t) {};
-  w.RefreshStatus = [] {};
-  w.RefreshHealthFlask = [] {};
-  w.RefreshManaFlask = [] {};
-}
-
-// One frame as the frame loop runs the windows: every sprite drawn, then moved.
-void Frame() {
-  qm::TSpriteEngine* engine = qm::SpriteEngine;
-  for (int i = 0; i < engine->Sprites.Count(); ++i) engine->Sprites[i]->Draw();
-  engine->Move();
-}
 
 void HoldKeys(const std::string& line) {
   const qm::ClientSettings& k = qm::Game.Settings;
@@ -93,19 +43,14 @@ void HoldKeys(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Screen screen;
-  static const qm::DispatchServices services = QuietServices();
-  delete qm::SpriteEngine;
-  qm::SpriteEngine = nullptr;
+  static qm::fuzz::Display display;
+  static const qm::DispatchServices services = qm::fuzz::QuietServices();
   qm::test::ResetClientGlobals();
-  qm::fuzz::ResetClock();
+  qm::Game.AppDir = qm::fuzz::FreshFolder();
   qm::Game.Clk = &qm::fuzz::FuzzClock();
-  qm::Game.AppDir = screen.Dir;
-  qm::Game.SystemSurface = screen.System;
-  qm::Game.Font = screen.Font;
-  qm::SpriteEngine = new qm::TSpriteEngine(screen.Surface);
+  display.Use();
   qm::InstallRoomLinks();
-  QuietWindows();
+  qm::fuzz::QuietWindows();
   qm::Game.PlayerName = "Arthur";
   qm::Game.MsgPrefix = "Arthur,1,";
   qm::Game.NameMap = "Arthur,1";
@@ -134,13 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } catch (const std::exception&) {
       }
     }
-    Frame();
+    qm::fuzz::Display::Frame();
   }
   // Nothing of this input outlives it: the sprites go with their engine.
-  delete qm::SpriteEngine;
-  qm::SpriteEngine = nullptr;
-  qm::Game.SystemSurface = nullptr;
-  qm::Game.Font = nullptr;
+  display.Release();
   qm::test::ResetClientGlobals();
   return 0;
 }
