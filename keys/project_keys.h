@@ -94,7 +94,13 @@ inline constexpr const char* UpdateSignatureSuffix = ".sig";
 inline constexpr int ExpansionMaxResolutions = 64;
 inline constexpr std::size_t ExpansionMaxLength = 64 * 1024;
 inline constexpr int ExpansionMaxDepth = 4;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// Fuzz builds scan less per expansion, so that a run of inputs that each
+// reach the bound still takes milliseconds; the bound's own path is the same.
+inline constexpr std::int64_t ExpansionMaxWork = 256 * 1024;
+#else
 inline constexpr std::int64_t ExpansionMaxWork = 8 * 1024 * 1024;
+#endif
 
 // The client's exit codes besides 0 (a game that ended normally): a start-up
 // that ended early, the unusable hand-off file included, and a failure no
