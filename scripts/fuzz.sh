@@ -5,6 +5,8 @@
 #   fuzz.sh [seconds per target (default 25)] [target ...]
 # FUZZ_RUNS=N stops each target after N executions instead; with 0 seconds
 # that is the only bound (the long campaign: FUZZ_RUNS=10000000 fuzz.sh 0).
+# FUZZ_WORKERS=W runs W processes per target on its one corpus, the runs
+# shared out between them.
 # A finding (crash, sanitizer report, timeout, leak) fails the run; its input
 # is left in build-fuzz/findings/. Fix it, then copy the input into
 # tests/fuzz/corpus/<target>/ as a regression case.
@@ -14,7 +16,9 @@ seconds="${1:-${FUZZ_SECONDS:-25}}"
 [ $# -gt 0 ] && shift
 jobs="${FUZZ_JOBS:-2}"
 runs="${FUZZ_RUNS:--1}"
+workers="${FUZZ_WORKERS:-1}"
 build=build-fuzz
+root="$PWD"
 
 echo "== build the fuzz targets"
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON \
@@ -37,14 +41,20 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 command -v llvm-symbolizer-14 >/dev/null && export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-14)"
 
 mkdir -p "$build/findings" "$build/fuzz-logs"
+# Each target's logs in a folder of their own: with several workers,
+# libFuzzer writes one log per worker into the folder it runs in.
 run_one() {
   local t="$1"
-  local work="$build/fuzz-corpus/$t"
-  mkdir -p "$work"
+  local work="$root/$build/fuzz-corpus/$t" logs="$root/$build/fuzz-logs/$t"
+  mkdir -p "$work" "$logs"
+  rm -f "$logs"/*.log "$root/$build/findings/$t-"*
+  local each="$runs" parallel=()
+  [ "$runs" -gt 0 ] && each=$(((runs + workers - 1) / workers))
+  [ "$workers" -gt 1 ] && parallel=(-jobs="$workers" -workers="$workers")
   # New inputs go to the scratch corpus; the repository's seeds are read only.
-  "$build/fuzz/${t}_fuzzer" "$work" "tests/fuzz/corpus/$t" \
-    -dict=tests/fuzz/quellmark.dict -max_total_time="$seconds" -runs="$runs" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$build/findings/$t-" >"$build/fuzz-logs/$t.log" 2>&1
+  (cd "$logs" && "$root/$build/fuzz/${t}_fuzzer" "$work" "$root/tests/fuzz/corpus/$t" \
+    -dict="$root/tests/fuzz/quellmark.dict" -max_total_time="$seconds" -runs="$each" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$root/$build/findings/$t-" "${parallel[@]}" >run.log 2>&1)
 }
 
 failed=()
@@ -54,15 +64,18 @@ wait_first() {
   local pid="${pids[0]}" t="${names[0]}"
   pids=("${pids[@]:1}")
   names=("${names[@]:1}")
-  if wait "$pid"; then
-    local runs
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$t.log" | grep -o '[0-9]*$' || echo "?")
-    local took
-    took=$(awk '/Done [0-9]+ runs in/ {print $(NF-1)"s"}' "$build/fuzz-logs/$t.log" | tail -1)
+  local logs="$build/fuzz-logs/$t" ok=1
+  wait "$pid" || ok=0
+  # A worker's finding does not always end the others: its input does.
+  compgen -G "$build/findings/$t-*" >/dev/null && ok=0
+  if [ "$ok" = 1 ]; then
+    local runs took
+    runs=$(cat "$logs"/*.log | grep -o 'stat::number_of_executed_units: *[0-9]*' | awk '{n += $NF} END {print n + 0}')
+    took=$(cat "$logs"/*.log | awk '/Done [0-9]+ runs in/ {if ($(NF-1) > m) m = $(NF-1)} END {if (m) print m "s"}')
     echo "fuzz $t: ${took:-${seconds}s}, $runs executions, no finding"
   else
-    echo "fuzz $t: FINDING (log: $build/fuzz-logs/$t.log)"
-    grep -E "ERROR|SUMMARY|Test unit written|runtime error" "$build/fuzz-logs/$t.log" | head -20 || true
+    echo "fuzz $t: FINDING (logs: $logs)"
+    cat "$logs"/*.log | grep -E "ERROR|SUMMARY|Test unit written|runtime error" | head -20 || true
     failed+=("$t")
   fi
 }
@@ -78,4 +91,4 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "Fuzz findings in: ${failed[*]} (inputs in $build/findings/)" >&2
   exit 1
 fi
-echo "Every fuzz target ran ${seconds}s without a finding."
+echo "Every fuzz target ran without a finding."
