@@ -204,17 +204,7 @@ void CurseurInvSelect(TCurseur& c) {
   c.X = (c.Colonne * 50 + 63) * z;
   c.Y = 225 * z;
 
-  const ClientSettings& k = Game.Settings;
-  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 1;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < 4) {
-    c.Colonne += 1;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
+  StepColumn(c, n, 4, 1, false);
   if (n >= kRepeatFrames && ConfirmDown()) {
     const int slot = bar->Slot;
     const TObjet* o = SlotObject(slot);

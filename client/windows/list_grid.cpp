@@ -35,17 +35,21 @@ void MoveGridCursor(TCurseur& c, std::int32_t& n, std::int32_t& first, const Lis
   MoveGridColumn(c, n, grid.columns);
 }
 
-void MoveGridColumn(TCurseur& c, std::int32_t& n, int columns) {
+void MoveGridColumn(TCurseur& c, std::int32_t& n, int columns) { StepColumn(c, n, columns - 1, 1, true); }
+
+void StepColumn(TCurseur& c, std::int32_t& n, int last, int step, bool channelByColumn) {
   const ClientSettings& k = Game.Settings;
+  auto moved = [&] {
+    WindowSound(kCursorSound, channelByColumn ? c.Colonne : 0);
+    n = 0;
+  };
   if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 1;
-    WindowSound(kCursorSound, c.Colonne);
-    n = 0;
+    c.Colonne -= step;
+    moved();
   }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < columns - 1) {
-    c.Colonne += 1;
-    WindowSound(kCursorSound, c.Colonne);
-    n = 0;
+  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < last) {
+    c.Colonne += step;
+    moved();
   }
 }
 

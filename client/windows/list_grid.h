@@ -29,6 +29,11 @@ void MoveGridCursor(TCurseur& c, std::int32_t& n, std::int32_t& first, const Lis
 // Left and right alone, within `columns`, by the same rule (the chest's grids
 // use it too).
 void MoveGridColumn(TCurseur& c, std::int32_t& n, int columns);
+// Left and right between column 0 and column `last`, `step` columns at a
+// time, while n is at the threshold: a move plays the cursor sound (on the
+// new column's channel when `channelByColumn`, else on channel 0) and sets
+// n := 0. The yes/no boxes and the inventory's action bar use it too.
+void StepColumn(TCurseur& c, std::int32_t& n, int last, int step, bool channelByColumn);
 
 // The quick keys A, Z and E while n is at the threshold: each plays the
 // confirm sound on its channel (1, 2, 3) and calls bind(position, this

@@ -4,6 +4,7 @@
 #include "client/core/game_state.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/windows/list_grid.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
 
@@ -56,19 +57,7 @@ void PlaceYesNoCursor(TCurseur& c) {
   c.Y = 97 * z;
 }
 
-void MoveYesNoCursor(TCurseur& c, std::int32_t& n) {
-  const ClientSettings& k = Game.Settings;
-  if (n >= kRepeatFrames && KeyDown(k.KLEFT) && c.Colonne > 0) {
-    c.Colonne -= 2;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
-  if (n >= kRepeatFrames && KeyDown(k.KRIGHT) && c.Colonne < 2) {
-    c.Colonne += 2;
-    WindowSound(kCursorSound, 0);
-    n = 0;
-  }
-}
+void MoveYesNoCursor(TCurseur& c, std::int32_t& n) { StepColumn(c, n, 2, 2, false); }
 
 bool YesNoCursorLive(TCurseur& c, std::int32_t& n) {
   if (c.IsDead) {
