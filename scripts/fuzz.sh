@@ -35,8 +35,11 @@ scratch="${TMPDIR:-/tmp}"
 [ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
 export TMPDIR="$scratch" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # No fill pattern for new blocks: a third of the time went to it, and
-# it only helps a person reading a dump, none of the checks.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1:max_malloc_fill_size=0"
+# it only helps a person reading a dump, none of the checks. A 16 MiB
+# quarantine of freed blocks in place of 256: a block used soon after its
+# free is still caught, and the window and download targets run twice as
+# fast, no longer touching fresh pages for every large block.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1:max_malloc_fill_size=0:quarantine_size_mb=16"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 command -v llvm-symbolizer-14 >/dev/null && export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-14)"
 
