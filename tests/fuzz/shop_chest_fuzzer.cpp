@@ -3,8 +3,9 @@
 // definition, the second a chest title typed into the chest's amount as keys;
 // the rest is what the server sends while the windows trade (the poll answer
 // they let in and the player data the purchase reads again), scripted as in
-// fuzz_support. Both windows draw every mode, the shop buys and sells, and
-// each chest controller confirms once.
+// fuzz_support. The same byte picks the shop's mode (buy or sell) and the
+// chest's mode (one of its four controllers); the picked mode draws and acts.
+// One mode per input, not all of them: drawing a window is most of the cost.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -110,14 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto* shop = new qm::TMagasin(definition);
   qm::Game.MagasinOpen = true;
   const int entry = pick % qm::kShopEntries;
-  for (int mode : {1, 2}) {
-    shop->Mode = mode;
-    shop->Quantites[static_cast<std::size_t>(entry)] = pick % 7;
-    shop->DessineListe(entry % (qm::kShopLastFirst + 1));
-    const std::string said = mode == 1 ? qm::AchatMagasin(*shop, entry) : qm::VenteMagasin(*shop, entry);
-    shop->Write(said, 1, 184);
-    shop->Write(qm::BuyInformation(shop->Objets[static_cast<std::size_t>(entry)], pick), 1, 184);
-  }
+  const int shopMode = 1 + ((pick >> 4) & 1);
+  shop->Mode = shopMode;
+  shop->Quantites[static_cast<std::size_t>(entry)] = pick % 7;
+  shop->DessineListe(entry % (qm::kShopLastFirst + 1));
+  const std::string said = shopMode == 1 ? qm::AchatMagasin(*shop, entry) : qm::VenteMagasin(*shop, entry);
+  shop->Write(said, 1, 184);
+  shop->Write(qm::BuyInformation(shop->Objets[static_cast<std::size_t>(entry)], pick), 1, 184);
   qm::KillArrows();
   shop->Release();
 
@@ -134,13 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               qm::CurseurCoffreGrille};
   std::int32_t* counters[] = {&qm::Windows.CompteurOrJoueur, &qm::Windows.CompteurCoffreOr,
                               &qm::Windows.CompteurCoffreInventaire, &qm::Windows.CompteurCoffreGrille};
-  for (int mode = 0; mode < 4; ++mode) {
-    chest->Mode = mode;
-    chest->PremiereLigneInv = pick % (qm::kChestInvLastFirst + 1);
-    chest->PremiereLigneCoffre = pick % (qm::kChestLastFirst + 1);
-    chest->Redessine();
-    Confirm(controllers[mode], *counters[mode], pick % qm::kChestRows, pick & 1);
-  }
+  const int chestMode = (pick >> 5) & 3;
+  chest->Mode = chestMode;
+  chest->PremiereLigneInv = pick % (qm::kChestInvLastFirst + 1);
+  chest->PremiereLigneCoffre = pick % (qm::kChestLastFirst + 1);
+  chest->Redessine();
+  Confirm(controllers[chestMode], *counters[chestMode], pick % qm::kChestRows, pick & 1);
   qm::KillArrows();
   chest->Release();
 
