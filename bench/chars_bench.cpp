@@ -15,16 +15,14 @@
 #include "client/graphics/pixels.h"
 #include "client/graphics/sprite_engine.h"
 #include "client/world/world_state.h"
+#include "tests/tools/sdl_owners.h"
 
 namespace {
 
 constexpr int kZoom = 2;
 constexpr int kCharacters = 100;
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using qm::test::Surface;
 
 Surface Screen16() {
   return Surface(SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * kZoom, 240 * kZoom, 16, 0xF800, 0x07E0, 0x001F, 0));

@@ -22,13 +22,11 @@
 #include "qm_keys.h"
 #include "shared/byte_order.h"
 #include "shared/file_key.h"
+#include "tests/tools/sdl_owners.h"
 
 namespace {
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using qm::test::Surface;
 
 SDL_Surface* VideoScreen(int zoom) {
   static bool ready = [] {

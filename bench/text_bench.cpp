@@ -5,22 +5,14 @@
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 #include "bench/paired_ratio.h"
 #include "client/graphics/text.h"
 #include "tests/tools/picture_fixtures.h"
+#include "tests/tools/sdl_owners.h"
 
 namespace {
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-struct FontCloser {
-  void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
+using qm::test::Surface;
 
 // A skin's palette: 256 shades none of which is the text's white or its
 // background exactly, as in a drawn skin.
@@ -39,7 +31,7 @@ void BM_TextBlit(benchmark::State& state) {
     state.SkipWithError("no SDL_ttf");
     return;
   }
-  std::unique_ptr<TTF_Font, FontCloser> font(TTF_OpenFont(qm::test::FreeSansFontPath().c_str(), 20));
+  qm::test::Font font(TTF_OpenFont(qm::test::FreeSansFontPath().c_str(), 20));
   if (!font) {
     state.SkipWithError("no font");
     return;

@@ -11,14 +11,12 @@
 #include "tests/tools/fake_clock.h"
 #include "tests/tools/picture_fixtures.h"
 #include "tests/tools/temp_dir.h"
+#include "tests/tools/sdl_owners.h"
 
 namespace qm {
 namespace {
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using test::Surface;
 
 // A fake clock whose time moves on by a fixed step at every reading, as a
 // real one does between two flips; it counts the readings.

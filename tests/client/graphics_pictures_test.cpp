@@ -10,14 +10,12 @@
 #include "client/graphics/pixels.h"
 #include "tests/tools/picture_fixtures.h"
 #include "tests/tools/temp_dir.h"
+#include "tests/tools/sdl_owners.h"
 
 namespace qm {
 namespace {
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using test::Surface;
 
 Surface MakeSurface(int w, int h, int bpp) {
   Uint32 r = 0, g = 0, b = 0;

@@ -11,16 +11,14 @@
 #include "client/graphics/window_surface.h"
 #include "tests/tools/picture_fixtures.h"
 #include "tests/tools/temp_dir.h"
+#include "tests/tools/sdl_owners.h"
 
 namespace qm {
 namespace {
 
 namespace skin = test::skin;
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using test::Surface;
 
 class WindowSurfaceTest : public ::testing::Test {
  protected:

@@ -13,14 +13,12 @@
 #include "client/graphics/map_view.h"
 #include "client/graphics/pixels.h"
 #include "tests/tools/fake_clock.h"
+#include "tests/tools/sdl_owners.h"
 
 namespace qm {
 namespace {
 
-struct FreeSurface {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
+using test::Surface;
 
 Surface Make16(int w, int h) { return Surface(SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0)); }
 
