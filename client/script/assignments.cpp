@@ -13,6 +13,7 @@
 #include "client/script/change_report.h"
 #include "client/script/expression.h"
 #include "client/script/player_assignments.h"
+#include "client/script/script_state.h"
 #include "client/script/text_expansion.h"
 #include "client/world/server_variables.h"
 #include "client/world/world_state.h"
@@ -242,7 +243,11 @@ bool ExecuteAssignment(std::int32_t evX, std::int32_t evY, std::int32_t page, st
     SendChangeReport(g, evX, evY, page, line, c.reportLeft, c.reportRight);
     sent = true;
   }
+  // The status panel and both flasks: a line may have changed what any of
+  // them shows, CalculeStats's bounds included.
   if (g.Hooks.RefreshStatus) g.Hooks.RefreshStatus();
+  if (ScriptHooks.RefreshHealthFlask) ScriptHooks.RefreshHealthFlask();
+  if (ScriptHooks.RefreshManaFlask) ScriptHooks.RefreshManaFlask();
   return sent;
 }
 

@@ -64,6 +64,11 @@ struct ScriptServices {
                      const std::string& right)>
       ExecuteAssignment;
   std::function<void(const std::string& left, const std::string& right)> SetEventProperty;
+
+  // The health and mana flasks show the player's values again (after every
+  // assignment, whatever it changed).
+  std::function<void()> RefreshHealthFlask;
+  std::function<void()> RefreshManaFlask;
 };
 
 extern ScriptServices ScriptHooks;

@@ -73,6 +73,10 @@ void InstallRoomLinks() {
   DispatchHooks.AddMessageText = [](const std::string& text) { AddMessageText(text); };
   DispatchHooks.HideScriptLog = [] { CurrentScript.LogHidden = true; };
 
+  // The flasks, refreshed after every script assignment.
+  ScriptHooks.RefreshHealthFlask = RefreshHealthFlask;
+  ScriptHooks.RefreshManaFlask = RefreshManaFlask;
+
   // The script's boxes.
   ScriptWindows.NewMessage = [](const std::string& text) -> TSprite* { return new TMessage(text); };
   ScriptWindows.NewInputQuery = [](const std::string& text) -> TSprite* { return new TInputQuery(text); };
