@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,16 @@ std::string WithoutLast(std::string_view text);
 // "Bool[...]" (up to the last character of the text).
 std::string IndexText(std::string_view left, bool toClosingBracket);
 
-// "n" or "a..b", each read as a decimal number (0 when it is none), kept to
-// 0..last: slots beyond the array are skipped. First > Last: nothing.
+// An index of a script array that is no decimal number ("12]", "%Lvl%", an
+// empty one): the line cannot be run, and the script ends there.
+class IndexConversionError : public std::runtime_error {
+ public:
+  explicit IndexConversionError(std::string_view index);
+};
+
+// "n" or "a..b", each a decimal number within 64 bits (else
+// IndexConversionError), kept to 0..last: slots beyond the array are
+// skipped. First > Last: nothing.
 struct IndexRange {
   int First = 0, Last = -1;
 };

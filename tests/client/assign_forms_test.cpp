@@ -70,7 +70,7 @@ TEST_F(AssignFormsTest, EachFormChangesTheStateAndReportsTheScriptsText) {
       {"GenereMonstre(%String1%,1+1)", "", [] { Game.Joueur.String1 = "Loup"; }, noop,
        "GenereMonstre(%String1%,1+1),0"},
       // Script integers: 16 bits, ranges evaluated once per slot, slots beyond
-      // the array skipped, an index that is no number read as 0.
+      // the array skipped.
       {"Variable[3]", "2+3", noop, [] { EXPECT_EQ(Var(3), 5); }, "Variable[3],2+3"},
       {"Variable[2]", "70000", noop, [] { EXPECT_EQ(Var(2), 4464); }, "Variable[2],70000"},
       {"Variable[4..6]", "Variable[3]*2", noop,
@@ -83,7 +83,6 @@ TEST_F(AssignFormsTest, EachFormChangesTheStateAndReportsTheScriptsText) {
       {"Variable[9..8]", "1", noop, [] { EXPECT_EQ(Var(8), 0); }, "Variable[9..8],1"},
       {"Variable[499..600]", "3", noop, [] { EXPECT_EQ(Var(500), 3); }, "Variable[499..600],3"},
       {"Variable[-1]", "3", noop, [] { EXPECT_EQ(Var(0), 0); }, "Variable[-1],3"},
-      {"Variable[x]", "8", noop, [] { EXPECT_EQ(Var(0), 8); }, "Variable[x],8"},
       // Script flags: flag 12 is bit 4 of byte 1.
       {"Bool[12]", "1", noop, [] { EXPECT_EQ(Game.Joueur.Bool[1], 0x10); }, "Bool[12],1"},
       {"Bool[12]", "0", noop, [] { EXPECT_EQ(Game.Joueur.Bool[1], 0); }, "Bool[12],0"},

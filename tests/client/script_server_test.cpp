@@ -122,5 +122,47 @@ TEST_F(ScriptServerTest, SoundChangesAreAdoptedOnlyWhenTheServerAcceptsASafeName
   Finish({"229:Aldric,3,Sound\\epee.wav", "232:Aldric,3,Sound\\aie.wav", "232:Aldric,3,Sound/../x.wav"});
 }
 
+// A left side whose index is no decimal number cannot be run: nothing is
+// stored (not in slot 0 either), nothing is reported, and the script ends at
+// that line. A well-formed line afterwards is reported as usual.
+TEST_F(ScriptServerTest, AnIndexThatIsNoNumberStoresNothingAndEndsTheScript) {
+  ScriptHooks.ExecuteAssignment = nullptr;  // the real executor
+  Serve([](Session& s) {
+    s.ExpectReport(R"(chvar:10,11,0,0,\d+,Aldric,3,Bool\[0\],1)");
+    s.Expect("49:Aldric,3");
+    if (!s.WaitClosed(10000)) throw test::ScriptFailure("the link stayed open");
+  });
+  Game.Joueur.Lvl = 3;
+  const std::vector<std::string> lefts = {
+      "Bool[12] ",                   // the index text is "12]"
+      "Serveur[quete_Variable[3]]",  // read as a script integer "quete_Variable[3"
+      "Variable[%Lvl%]",
+      "Variable[]",
+      "Bool[]",
+      "Variable[ 1]",
+      "Variable[x..3]",
+      "Bool[0..y]",
+      "Variable[1..]",
+      "Variable[99999999999999999999]",
+  };
+  for (const std::string& left : lefts) {
+    SCOPED_TRACE(left);
+    Run({left + "=1", "Message('apres')"});
+    EXPECT_EQ(Game.Joueur.Variable[0], 0);
+    EXPECT_EQ(Game.Joueur.Variable[3], 0);
+    EXPECT_EQ(Game.Joueur.Bool[0], 0);
+    EXPECT_EQ(Game.Joueur.Bool[1], 0);
+    EXPECT_TRUE(opened.empty()) << "the script stopped at the line";
+    EXPECT_FALSE(ScriptBusy());
+    EXPECT_FALSE(Game.InDialogue);
+    EXPECT_FALSE(Game.Quitter);
+  }
+  Run({"Bool[0]=1"});
+  EXPECT_EQ(Game.Joueur.Bool[0], 1);
+  Game.Link->Close();
+  EXPECT_TRUE(server.Finish(10000)) << server.Report();
+  EXPECT_EQ(server.Reports().size(), 1u);
+}
+
 }  // namespace
 }  // namespace qm
