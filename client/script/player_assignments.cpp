@@ -177,7 +177,9 @@ Outcome AssignPosition(Context& c) {
 }
 
 Outcome AssignCentre(Context& c, std::int16_t& centre) {
-  const std::int64_t v = 2 * c.Value();
+  // Doubled as an unsigned number: a value beyond half the 64-bit range
+  // wraps instead of overflowing; the field keeps the low 16 bits anyway.
+  const auto v = static_cast<std::int64_t>(2 * static_cast<std::uint64_t>(c.Value()));
   if (centre == v) return Outcome::Local;
   centre = Low16(v);
   if (TPlayer* p = Player.get()) {

@@ -110,6 +110,15 @@ TEST_F(AssignPlayerTest, TokensKeepTheirWidthAndBoundsAndReportWhatTheServerKeep
        },
        true},
       {"%CentreX%", "3", [] {}, false},
+      // Doubled beyond 64 bits, the value wraps; the field keeps the low 16 bits.
+      {"%CentreX%", "5000000000000003072", [&] { EXPECT_EQ(p.CentreX, 6144); }, true},
+      {"%CentreY%", "0-5000000000000003072",
+       [&] {
+         EXPECT_EQ(p.CentreY, -6144);
+         EXPECT_EQ(Player->Y, (14 - 6144) * 8);
+       },
+       true},
+      {"%CentreX%", "4611686018427387904", [&] { EXPECT_EQ(p.CentreX, 0); }, true},
       {"%Groupe%", "%Name%s",
        [&] {
          EXPECT_EQ(Game.Groupe, "Alices");
