@@ -67,34 +67,24 @@ void KeepSprite(TEventCell& cell, const TEventPage& p, int x, int y, int vx, int
   }
 }
 
-// Where an event stands after its move.
-struct Place {
-  int x, y;
-};
+void Walk(int x, int y, int nx, int ny) { MarcheEvenement(World.EventGrid, x, y, nx, ny); }
 
-Place Walk(int x, int y, int nx, int ny) {
-  if (MarcheEvenement(World.EventGrid, x, y, nx, ny)) return {nx, ny};
-  return {x, y};
-}
-
-Place RandomWalker(TEventCell& cell, const TEventPage& p, int x, int y) {
+void RandomWalker(TEventCell& cell, const TEventPage& p, int x, int y) {
   const int v = p.Vitesse;
   cell.CompteurPas += 1;
-  if (v != 0 && cell.CompteurPas <= Random(20 / std::abs(v))) return {x, y};
-  Place to{x, y};
+  if (v != 0 && cell.CompteurPas <= Random(20 / std::abs(v))) return;
   if (v >= 0) {
     static constexpr int kStep[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     const int d = Random(4);
     const int nx = x + kStep[d][0], ny = y + kStep[d][1];
-    if (EventMayEnter(nx, ny)) to = Walk(x, y, nx, ny);
+    if (EventMayEnter(nx, ny)) Walk(x, y, nx, ny);
   } else {
     // A jump: the tiles are not asked.
     const int nx = Random(World.EventGrid.Width() - 1), ny = Random(World.EventGrid.Height() - 1);
     const TEventCell* target = World.EventGrid.Find(nx, ny);
-    if (target && !target->HasPages()) to = Walk(x, y, nx, ny);
+    if (target && !target->HasPages()) Walk(x, y, nx, ny);
   }
   if (TEventCell* here = World.EventGrid.Find(x, y)) here->CompteurPas = 0;
-  return to;
 }
 
 void AnimateInPlace(TEventCell& cell, const TEventPage& p) {
@@ -109,11 +99,10 @@ void AnimateInPlace(TEventCell& cell, const TEventPage& p) {
     sprite->SetSource(p.X, p.Y + p.H * cell.CompteurPas);
 }
 
-Place Follower(TEventCell& cell, const TEventPage& p, int x, int y) {
+void Follower(TEventCell& cell, const TEventPage& p, int x, int y) {
   const int v = p.Vitesse;
   cell.CompteurPas += 1;
-  if (v != 0 && cell.CompteurPas <= 8 - v) return {x, y};
-  Place to{x, y};
+  if (v != 0 && cell.CompteurPas <= 8 - v) return;
   const int px = RoundDiv32(Game.Joueur.CaseX * 16 + World.DecalagePasX);
   const int py = RoundDiv32(Game.Joueur.CaseY * 16 + World.DecalagePasY + 4);
   const int dx = std::abs(x - px), dy = std::abs(y - py);
@@ -131,26 +120,26 @@ Place Follower(TEventCell& cell, const TEventPage& p, int x, int y) {
       ox += stepX;
     }
     if (EventMayEnter(nx, ny))
-      to = Walk(x, y, nx, ny);
+      Walk(x, y, nx, ny);
     else if (EventMayEnter(ox, oy))
-      to = Walk(x, y, ox, oy);
+      Walk(x, y, ox, oy);
   }
   if (TEventCell* here = World.EventGrid.Find(x, y)) here->CompteurPas = 0;
-  return to;
 }
 
-Place MoveEvent(TEventCell& cell, const TEventPage& p, int x, int y) {
-  if (Game.InDialogue && p.TypeAnim != 3) return {x, y};
+void MoveEvent(TEventCell& cell, const TEventPage& p, int x, int y) {
+  if (Game.InDialogue && p.TypeAnim != 3) return;
   switch (p.TypeAnim) {
-    case 2: return RandomWalker(cell, p, x, y);
+    case 2: RandomWalker(cell, p, x, y); break;
     case 3: AnimateInPlace(cell, p); break;
-    case 4: return Follower(cell, p, x, y);
+    case 4: Follower(cell, p, x, y); break;
     default: break;
   }
-  return {x, y};
 }
 
-// Starts the page when one of its lines names an automatic kind.
+// Starts the page of the cell when one of its lines names an automatic kind.
+// An event that has just walked away left the cell without pages: it starts,
+// if at all, when the visit reaches the cell it walked to.
 void AutomaticStart(int x, int y) {
   TEventCell* cell = World.EventGrid.Find(x, y);
   if (!cell || cell->PageCourante < 0 || cell->PageCourante >= static_cast<std::int32_t>(cell->Conditions.size()))
@@ -199,10 +188,9 @@ void GereEvenements(bool force) {
       if (!page) continue;
       const TEventPage p = *page;  // a move or a script may take the page away
       KeepSprite(*cell, p, x, y, vx, vy);
-      Place at{x, y};
-      if (cell->Sprite && force && !g.InputMode) at = MoveEvent(*cell, p, x, y);
+      if (cell->Sprite && force && !g.InputMode) MoveEvent(*cell, p, x, y);
       if (!grid.Same()) return;
-      if (!g.PlayerDead && !World.MapChangePending && !g.InDialogue && !g.InputMode) AutomaticStart(at.x, at.y);
+      if (!g.PlayerDead && !World.MapChangePending && !g.InDialogue && !g.InputMode) AutomaticStart(x, y);
     }
   }
 }

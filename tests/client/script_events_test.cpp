@@ -193,6 +193,46 @@ TEST_F(EventEngineTest, AWalkerStepsOntoFreeCellsOnly) {
   EXPECT_EQ(Where("Marcheur"), std::make_pair(11, 10));
 }
 
+// The automatic start reads the page of the cell being visited, after the
+// moves: a walker that stepped up or left has left its cell and is not
+// visited again in that run; one that stepped right or down is reached again
+// on its new cell (it tries to step on, a stone holds it) and starts there,
+// once.
+TEST_F(EventEngineTest, AWalkersAutomaticPageStartsOnlyFromTheCellBeingVisited) {
+  struct Case {
+    const char* step;
+    std::vector<int> draws;  // Random(4) on each visit of the walker
+    std::pair<int, int> at;
+    std::vector<int> started;
+  };
+  const std::vector<Case> cases = {
+      {"up", {0}, {10, 9}, {}},
+      {"left", {3}, {9, 10}, {}},
+      {"right", {1, 1}, {11, 10}, {5}},
+      {"down", {2, 2}, {10, 11}, {5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    PageFixture walker = Tagged(10, 10, 5, {"Automatique"});
+    walker.Name = "Marcheur";
+    walker.Chipset = "Chipset\\pnj.png";
+    walker.TypeAnim = 2;
+    walker.Vitesse = 0;  // tries every run
+    LoadPages({walker, ScriptPage(12, 10, {}, {}, "Pierre"), ScriptPage(10, 12, {}, {}, "Pierre")});
+    Walker(10, 10);
+    for (int d : c.draws) clock.QueueRandom(d);
+    GereEvenements(true);
+    EXPECT_EQ(Where("Marcheur"), c.at);
+    EXPECT_EQ(Started(), c.started);
+    EXPECT_FALSE(ScriptBusy());
+  }
+  // On the next run the walker's own cell is visited: it starts.
+  clock.QueueRandom(2);  // down, onto the stone: it stays
+  GereEvenements(true);
+  EXPECT_EQ(Where("Marcheur"), std::make_pair(10, 11));
+  EXPECT_EQ(Started(), (std::vector<int>{5}));
+}
+
 TEST_F(EventEngineTest, AJumpingWalkerNeverLandsInTheLastRowOrColumn) {
   PageFixture walker = ScriptPage(10, 10, {}, {}, "Sauteur");
   walker.Chipset = "Chipset\\pnj.png";
