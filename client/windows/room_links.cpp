@@ -104,8 +104,10 @@ void InstallRoomLinks() {
   WindowHooks.RefreshHealthFlask = RefreshHealthFlask;
   WindowHooks.RefreshManaFlask = RefreshManaFlask;
 
-  // The menu's character sheet and the inventory's equip comparison.
+  // The menu's character sheet and the inventory's equip comparison; F5's
+  // new status panel goes over the sheet while it is open.
   WindowHooks.OpenStatsMenu = [] { OpenStatsMenu(); };
+  ProgramHooks.CharacterSheetOpen = StatsMenuOpen;
   WindowHooks.OpenInvEquip = [](int slot) { OpenInvEquip(slot); };
 
   // The chat line, for the frame loop's key-downs.
