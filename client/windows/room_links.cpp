@@ -101,6 +101,7 @@ void InstallRoomLinks() {
   ControlHooks.RefreshStatus = RefreshStatsPanel;
   Game.Hooks.RefreshStatus = RefreshStatsPanel;
   WindowHooks.RefreshStatus = RefreshStatsPanel;
+  ScriptHooks.RefreshStats = RefreshStatsPanel;
   WindowHooks.RefreshHealthFlask = RefreshHealthFlask;
   WindowHooks.RefreshManaFlask = RefreshManaFlask;
 
