@@ -63,4 +63,14 @@ void VerifieRaccourcis(const PlayerRecord& p, ClientSettings& s) {
 
 void VerifieRaccourcis() { VerifieRaccourcis(Game.Joueur, Game.Settings); }
 
+void ClearUnknownSpellSlots(const PlayerRecord& p, ClientSettings& s) {
+  for (int* sort : {&s.AM, &s.ZM, &s.EM}) {
+    bool known = false;
+    for (int i = 0; i < 100 && !known; ++i) known = p.SortsConnus[i] > 0 && p.SortsConnus[i] == *sort;
+    if (!known) *sort = 0;
+  }
+}
+
+void ClearUnknownSpellSlots() { ClearUnknownSpellSlots(Game.Joueur, Game.Settings); }
+
 }  // namespace qm

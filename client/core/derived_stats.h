@@ -1,5 +1,5 @@
-// The derived statistics (maximum health and mana, attack, defence) and the
-// start-up check of the three quick slots.
+// The derived statistics (maximum health and mana, attack, defence), the
+// start-up check of the three quick slots and the check of their spells.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +26,10 @@ void CalculeStats();
 // Inventaire[0..99] and whose spell is not among SortsConnus[0..99].
 void VerifieRaccourcis(const PlayerRecord& p, ClientSettings& slots);
 void VerifieRaccourcis();
+
+// Clears the spell number of every quick slot whose spell is not among
+// SortsConnus[0..99]; the object numbers stay as they are.
+void ClearUnknownSpellSlots(const PlayerRecord& p, ClientSettings& slots);
+void ClearUnknownSpellSlots();
 
 }  // namespace qm

@@ -195,7 +195,9 @@ std::int32_t RunCommand(const std::string& key, const std::string& line, std::in
       CallAssignment(i, line, "");
     }
     if (key == "DelMagie") {
-      VerifieRaccourcis();
+      // Only the spells' quick slots: an object slot keeps its binding
+      // until the quick key finds the object missing.
+      ClearUnknownSpellSlots();
       if (ScriptHooks.RefreshStats) ScriptHooks.RefreshStats();
     }
   } else if (key == "Teleport") {

@@ -1,6 +1,7 @@
 #include "client/windows/chest.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "client/core/data_tables.h"
@@ -48,10 +49,15 @@ void Strip(SDL_Surface* image, int w, int h, int x, int y, const std::string& te
 // The gold a line moves from: the player's own in mode 0, the chest's in mode 1.
 std::int64_t Available(std::int32_t mode) { return mode == 0 ? Game.Joueur.Gold : Game.Joueur.Banque; }
 
+// A typed amount within the message's 32-bit field, never below 0.
+std::int32_t AmountField(std::int64_t amount) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(amount, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
 // The typed amount within what the line can move, never below 0.
 void ClampAmount(TCoffre& chest) {
   const std::int64_t gold = Available(chest.Mode);
-  chest.Montant = gold < 0 ? 0 : std::clamp<std::int64_t>(chest.Montant, 0, gold);
+  chest.Montant = gold < 0 ? 0 : AmountField(std::min<std::int64_t>(chest.Montant, gold));
 }
 
 // One side of the chest: its slots, their count and its last first row.
@@ -282,8 +288,8 @@ void ChestAmountKey(const SDL_Event& event) {
   TCoffre* chest = Chest();
   if (!Game.CoffreOpen || !chest || (chest->Mode != 0 && chest->Mode != 1)) return;
   const std::optional<std::int64_t> typed = TypeGold(Game, event, chest->Montant);
-  if (!typed || *typed == chest->Montant) return;
-  chest->Montant = *typed;
+  if (!typed || AmountField(*typed) == chest->Montant) return;
+  chest->Montant = AmountField(*typed);
   chest->Redessine();
 }
 

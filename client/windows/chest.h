@@ -42,8 +42,8 @@ class TCoffre : public TSprite {
   void Draw() override;
 
   std::int32_t Mode = 0;
-  // The gold typed for a transfer (64 bits, as gold is).
-  std::int64_t Montant = 0;
+  // The gold typed for a transfer: the server reads it as a 32-bit number.
+  std::int32_t Montant = 0;
   std::int32_t PremiereLigneInv = 0;
   std::int32_t PremiereLigneCoffre = 0;
 

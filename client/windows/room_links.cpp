@@ -105,11 +105,14 @@ void InstallRoomLinks() {
   ControlHooks.RefreshStatus = RefreshStatsPanel;
   Game.Hooks.RefreshStatus = RefreshStatsPanel;
   WindowHooks.RefreshStatus = RefreshStatsPanel;
+  ScriptHooks.RefreshStats = RefreshStatsPanel;
   WindowHooks.RefreshHealthFlask = RefreshHealthFlask;
   WindowHooks.RefreshManaFlask = RefreshManaFlask;
 
-  // The menu's character sheet and the inventory's equip comparison.
+  // The menu's character sheet and the inventory's equip comparison; F5's
+  // new status panel goes over the sheet while it is open.
   WindowHooks.OpenStatsMenu = [] { OpenStatsMenu(); };
+  ProgramHooks.CharacterSheetOpen = StatsMenuOpen;
   WindowHooks.OpenInvEquip = [](int slot) { OpenInvEquip(slot); };
 
   // The chat line, for the frame loop's key-downs.

@@ -95,23 +95,21 @@ void ListController(TCurseur& c, std::int32_t& n, std::int32_t& first, int mode)
     n = 0;
     shop.DessineListe(first);
   };
+  // On the top and bottom rows a key scrolls the list when it can; it is a
+  // move all the same when the list is at its end.
   if (n >= kRepeatFrames && KeyDown(k.KUP)) {
-    if (c.Ligne > 0) {
+    if (c.Ligne > 0)
       c.Ligne -= 1;
-      moved();
-    } else if (first > 0) {
+    else if (first > 0)
       first -= 1;
-      moved();
-    }
+    moved();
   }
   if (n >= kRepeatFrames && KeyDown(k.KDOWN)) {
-    if (c.Ligne < kShopRows - 1) {
+    if (c.Ligne < kShopRows - 1)
       c.Ligne += 1;
-      moved();
-    } else if (first < kShopLastFirst) {
+    else if (first < kShopLastFirst)
       first += 1;
-      moved();
-    }
+    moved();
   }
 
   const int e = CursorEntry(c, first);

@@ -156,6 +156,11 @@ void RedessineFeuille() {
   if (TStatsMenu* sheet = Sheet()) sheet->Redessine();
 }
 
+bool StatsMenuOpen() {
+  const TStatsMenu* sheet = Sheet();
+  return Game.StatsOpen && sheet && !sheet->IsDead;
+}
+
 namespace {
 
 // The start of both sheet cursors: nothing while the yes/no box is open; a

@@ -50,6 +50,8 @@ std::string UnequipQuestion(int row);
 void OpenStatsMenu();
 // The open sheet drawn again; nothing without one.
 void RedessineFeuille();
+// Whether the sheet is on screen: StatsOpen with a living sheet.
+bool StatsMenuOpen();
 
 // The controllers.
 void CurseurStatsPoints(TCurseur& c);

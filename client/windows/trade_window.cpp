@@ -104,7 +104,8 @@ void TEchange::Redessine(std::int32_t offset, const std::optional<std::string>& 
 
   // The inventory.
   BlitPanel(Image, 0, 0, 100, 240);
-  for (int r = 0; r < kTradeInvRows; ++r) DrawObject(Image, InventoryAt(Decalage + r), 4, 13 * r + 2, 96);
+  // Names run on uncut: only the two offer panels clip their texts.
+  for (int r = 0; r < kTradeInvRows; ++r) DrawObject(Image, InventoryAt(Decalage + r), 4, 13 * r + 2);
 
   // The two offers.
   BlitPanel(Image, 110, 42, 100, 100);

@@ -1,17 +1,24 @@
 // What a script says to the server, against the test server over loopback:
 // the teleport "9:", the end-of-script report "49:", the player's new place
 // "4:" after a double moved, and the sound changes "229:" and "232:" with
-// the server's answer.
+// the server's answer; and a forgotten spell leaving the quick slots and the
+// status panel through the program's own links.
 #include <SDL_net.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/map_view.h"
+#include "client/graphics/pictures.h"
+#include "client/graphics/pixels.h"
 #include "client/graphics/player_sprite.h"
+#include "client/windows/room_links.h"
+#include "client/windows/status_panel.h"
 #include "client/world/world_state.h"
 #include "shared/transport.h"
 #include "tests/client/script_run_support.h"
 #include "tests/server/test_server.h"
+#include "tests/tools/picture_fixtures.h"
 
 namespace qm {
 namespace {
@@ -162,6 +169,66 @@ TEST_F(ScriptServerTest, AnIndexThatIsNoNumberStoresNothingAndEndsTheScript) {
   Game.Link->Close();
   EXPECT_TRUE(server.Finish(10000)) << server.Report();
   EXPECT_EQ(server.Reports().size(), 1u);
+}
+
+TEST_F(ScriptServerTest, DelMagieEmptiesOnlyTheSlotsOfForgottenSpellsAndShowsItOnThePanel) {
+  test::MakeClientPictures(dir.Path());
+  if (!TTF_WasInit()) {
+    ASSERT_EQ(TTF_Init(), 0);
+  }
+  Game.Zoom = 1;
+  Game.Font = TTF_OpenFont((dir / "arial.ttf").c_str(), 10);
+  Game.SystemSurface = LoadImage(dir / "System.png", true);
+  ASSERT_TRUE(Game.Font && Game.SystemSurface);
+  InstallRoomLinks();
+
+  TObjet potion;
+  potion.Nom = "Potion";
+  Game.Tables.ObjectList = {potion};
+  TMagie soin, feu;
+  soin.Nom = "Soin";
+  feu.Nom = "Feu";
+  Game.Tables.MagicList = {soin, feu};
+  Game.Joueur.SortsConnus[0] = 1;
+  Game.Joueur.SortsConnus[7] = 2;
+  // A: the spell about to be forgotten; Z: an object the player does not
+  // carry (start-up's check would drop it); E: a spell still known.
+  Game.Settings.AM = 1;
+  Game.Settings.ZO = 1;
+  Game.Settings.EM = 2;
+  // The player data read by the line no longer lists "Soin".
+  ScriptHooks.ExecuteAssignment = [](std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::string& left,
+                                     const std::string&) {
+    EXPECT_EQ(left, "DelMagie(Soin)");
+    Game.Joueur.SortsConnus[0] = 0;
+    return true;
+  };
+  auto* panel = new TStats();
+  SpriteEngine->AddSprite(panel);
+  Program.Stats = panel;
+  // White (2) and red (3) pixels of a panel line at unit y.
+  auto line = [&](int y, Uint32 index) {
+    int n = 0;
+    for (int yy = y; yy < y + 12; ++yy)
+      for (int x = 0; x < 130; ++x) n += GetPixel(panel->Image, x, yy) == index;
+    return n;
+  };
+  ASSERT_GT(line(13, 2), 0);
+
+  Serve([](Session& s) { s.Expect("49:Aldric,3"); });
+  Run({"DelMagie(Soin)"});
+  EXPECT_EQ(Game.Settings.AM, 0);
+  EXPECT_EQ(Game.Settings.ZO, 1);
+  EXPECT_EQ(Game.Settings.EM, 2);
+  EXPECT_EQ(line(13, 2), 0) << "A is empty on the panel";
+  EXPECT_GT(line(26, 3), 0) << "Z still shows the object, red";
+  EXPECT_GT(line(42, 2), 0) << "E still shows its spell";
+  Finish({"49:Aldric,3"});
+
+  TTF_CloseFont(Game.Font);
+  Game.Font = nullptr;
+  SDL_FreeSurface(Game.SystemSurface);
+  Game.SystemSurface = nullptr;
 }
 
 }  // namespace

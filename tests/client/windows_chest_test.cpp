@@ -87,6 +87,31 @@ TEST_F(ChestTest, TheAmountIsClampedAgainAfterThePollSoNoBalanceGoesNegative) {
   EXPECT_EQ(sent, (std::vector<std::string>{"138:Arthur,3,30", "132:Arthur,3,0"}));
 }
 
+// Gold and the chest's gold are 64-bit, the amount field of "138:" and
+// "132:" is 32-bit: a typed amount stops at 2147483647 whatever lies there.
+TEST_F(ChestTest, ATypedAmountStopsAtTheLargest32BitNumber) {
+  constexpr std::int64_t kMax = 2147483647;
+  Game.Joueur.Gold = 5000000000LL;
+  Game.Joueur.Banque = 4000000000LL;
+  TCoffre* chest = Open();
+  Type("3000000000");
+  EXPECT_EQ(chest->Montant, kMax);
+  Type("9");
+  EXPECT_EQ(chest->Montant, kMax);
+  Press(K().KRETURN);
+  EXPECT_EQ(Game.Joueur.Gold, 5000000000LL - kMax);
+  EXPECT_EQ(Game.Joueur.Banque, 4000000000LL + kMax);
+
+  Press(K().KRIGHT);
+  ASSERT_EQ(chest->Mode, 1);
+  Type("99999999999999999999");
+  EXPECT_EQ(chest->Montant, kMax);
+  Press(K().KSPACE);
+  EXPECT_EQ(Game.Joueur.Gold, 5000000000LL);
+  EXPECT_EQ(Game.Joueur.Banque, 4000000000LL);
+  EXPECT_EQ(sent, (std::vector<std::string>{"138:Arthur,3,2147483647", "132:Arthur,3,-2147483647"}));
+}
+
 TEST_F(ChestTest, TypingActsOnlyOnTheGoldLines) {
   Game.Joueur.Gold = 1000;
   TCoffre* chest = Open();

@@ -252,6 +252,49 @@ TEST_F(ShopTest, TheListsScrollToEntry87AndANewShopStartsAtTheTop) {
   EXPECT_EQ(Windows.FlecheBas->Y, 170);
 }
 
+// Up on the top row and Down on the bottom row are moves even when the list
+// cannot scroll further: the sound, the counter back to 0 and the list drawn
+// again (with new arrows), as in the other lists.
+TEST_F(ShopTest, TheEndRowsOfAListMoveAlsoWhenItCannotScroll) {
+  struct Case {
+    const char* name;
+    int menuRow;  // 0 buy, 1 sell
+    int row, first;
+    bool up;
+  };
+  for (const Case& t : {Case{"buy, top", 0, 0, 0, true}, Case{"buy, bottom", 0, 12, 87, false},
+                        Case{"sell, top", 1, 0, 0, true}, Case{"sell, bottom", 1, 12, 87, false}}) {
+    SCOPED_TRACE(t.name);
+    TMagasin* shop = Open();
+    Choose(t.menuRow);
+    TCurseur* c = ListCursor();
+    ASSERT_NE(c, nullptr);
+    std::int32_t& first = t.menuRow == 0 ? Windows.PremiereLigneAchat : Windows.PremiereLigneVente;
+    const std::int32_t& n = t.menuRow == 0 ? Windows.CompteurAchat : Windows.CompteurVente;
+    c->Ligne = t.row;
+    first = t.first;
+    shop->DessineListe(first);
+    Frames(12);
+    TakeSounds();
+    const SpriteRef<TFleche> arrow = t.up ? Windows.FlecheBas : Windows.FlecheHaut;
+    ASSERT_TRUE(arrow);
+
+    Hold({t.up ? K().KUP : K().KDOWN});
+    Frame();
+    Release();
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Sound\\Cursor1.wav@1"}));
+    EXPECT_EQ(n, 1);  // 0 after the move, then counted up at the frame's end
+    EXPECT_TRUE(!arrow || arrow->IsDead);
+    EXPECT_TRUE(t.up ? Windows.FlecheBas : Windows.FlecheHaut);
+    EXPECT_EQ(c->Ligne, t.row);
+    EXPECT_EQ(first, t.first);
+
+    Game.MagasinOpen = false;
+    Frames(3);
+    ASSERT_TRUE(All<TCurseur>().empty());
+  }
+}
+
 TEST_F(ShopTest, TheScriptsHookMakesTheShopAndItsCloseEndsTheWait) {
   InstallRoomLinks();
   TSprite* shop = ScriptHooks.NewMagasin("Marchand','Potion'");

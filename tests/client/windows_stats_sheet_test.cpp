@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "client/core/key_events.h"
 #include "client/core/program_state.h"
 #include "client/graphics/pixels.h"
 #include "client/graphics/text.h"
 #include "client/windows/equipment.h"
+#include "client/windows/room_links.h"
 #include "client/windows/stats_menu.h"
 #include "client/windows/status_panel.h"
 #include "client/windows/yes_no_box.h"
 #include "shared/transport.h"
 #include "tests/client/window_harness.h"
 #include "tests/server/test_server.h"
+#include "tests/tools/key_events.h"
 
 namespace qm {
 namespace {
@@ -198,6 +201,47 @@ TEST_F(SheetTest, TheSheetStandsRightOfTheMenuWithThePanelAboveUntilEscape) {
   Frames(2);
   EXPECT_EQ(One<TStatsMenu>(), nullptr);
   EXPECT_EQ(CursorOfWidth(80 * 2), nullptr);
+}
+
+// F5 through the program's own links: the panel that comes back at the third
+// press stands over an open sheet, and at its usual place once it is closed.
+TEST_F(SheetTest, ThePanelF5BringsBackStandsOverAnOpenSheet) {
+  UseZoom(2);
+  InstallRoomLinks();
+  RecordServices();
+  auto* first = new TStats();
+  engine->AddSprite(first);
+  Program.Stats = first;
+  TStatsMenu* sheet = Open();
+  ASSERT_NE(sheet, nullptr);
+  auto f5 = [] { HandleEvent(test::Key(SDLK_F5)); };
+
+  f5();
+  EXPECT_EQ(Game.StatsMode, 1);
+  EXPECT_EQ(Program.Stats.get(), first);
+  f5();
+  EXPECT_EQ(Game.StatsMode, 2);
+  EXPECT_FALSE(Program.Stats);
+  Frame();
+  f5();
+  EXPECT_EQ(Game.StatsMode, 0);
+  auto* panel = dynamic_cast<TStats*>(Program.Stats.get());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Z, 450 * 2);
+  Frame();
+  EXPECT_GT(engine->Sprites.IndexOf(panel), engine->Sprites.IndexOf(sheet));
+
+  // Closing the sheet lowers the new panel; F5 three times more brings one
+  // back at its own draw order.
+  Press(K().KESCAPE);
+  EXPECT_EQ(panel->Z, 390);
+  Frames(2);
+  for (int i = 0; i < 3; ++i) {
+    f5();
+    Frame();
+  }
+  ASSERT_NE(dynamic_cast<TStats*>(Program.Stats.get()), nullptr);
+  EXPECT_EQ(Program.Stats->Z, 380);
 }
 
 TEST_F(SheetTest, PointsGoOnlyToRowsBelowTheirCapAndTheLastPointEndsIt) {

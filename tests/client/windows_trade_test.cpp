@@ -461,6 +461,33 @@ TEST_F(TradeTest, ThePictureShowsThePartnersSixthSlotTheLockMessageAndTheAccepte
   EXPECT_NE(band(150, 154, 40), accept);  // "Accepter" turns black
 }
 
+TEST_F(TradeTest, OnlyTheOfferPanelsCutLongNamesAt97Units) {
+  TObjet longName;
+  longName.Nom = "Epee runique du grand dragon des montagnes";
+  Game.Tables.ObjectList.push_back(longName);
+  Game.Joueur.Inventaire[0] = 4;
+  TEchange* e = OpenWithMireille();
+  ASSERT_NE(e, nullptr);
+  // Pixels drawn (not transparent) in a band of the picture 12 units high.
+  auto drawn = [&](int x, int y, int w) {
+    int n = 0;
+    SDL_LockSurface(e->Image);
+    for (int yy = y; yy < y + 12; ++yy)
+      for (int xx = x; xx < x + w; ++xx) n += GetPixel(e->Image, xx, yy) != 0;
+    SDL_UnlockSurface(e->Image);
+    return n;
+  };
+  // The inventory row runs past its panel into the gap before the offers.
+  EXPECT_GT(drawn(100, 2, 10), 0);
+
+  Press(K().KSPACE);
+  ASSERT_EQ(e->Offre[0], 0);
+  // In the own offer panel the name reaches x 210 and stops there: the gap
+  // before the partner's panel stays empty.
+  EXPECT_GT(drawn(200, 57, 10), 0);
+  EXPECT_EQ(drawn(210, 57, 10), 0);
+}
+
 // The partner's side on the test server: polls are answered from a queue the
 // script fills, every other frame is returned to the script.
 class Partner {
