@@ -346,8 +346,11 @@ std::string WorldIni(std::int32_t revision) {
   line("Sounds", "Sound\\epee.wav,Sound\\aie.wav,Sound\\magie.wav");
   line("Announce", "ANNONCE : Bienvenue sur le monde de d\xE9monstration de Quellmark !");
   // Type | map | area x1 y1 x2 y2 (half-cells) | health, strongest bite, experience | loot objects.
-  line("Monster1", "Loup|Prairie|40 26 54 36|14 4 20|1 4");
-  line("Monster2", "Loup|Prairie|40 26 54 36|14 4 20|1 4");
+  // The wolves roam the south-east of the meadow, more than a wolf's sight
+  // away from the start and from the whole road: a new character reads the
+  // sign and meets the villager before he goes looking for them.
+  line("Monster1", std::string("Loup|Prairie|") + kWolfArea + "|14 4 20|1 4");
+  line("Monster2", std::string("Loup|Prairie|") + kWolfArea + "|14 4 20|1 4");
   line("Monster3", "Araignee|Foret|26 20 44 32|10 3 15|1 5");
   line("Monster4", "Araignee|Foret|26 20 44 32|10 3 15|1 5");
   line("Monster5", "ChauveSouris|Grotte|12 4 26 18|8 3 12|5");
