@@ -18,8 +18,9 @@ inline constexpr const char* kSignVariableValue = "1";
 // above his feet, and the action key reaches two cells ahead of them: the
 // sign and the villager stand two rows north of the road, so that a player
 // on the road right below them, facing up, sees his picture next to theirs.
-// The well is read from the south (facing up) or from either side; the cells
-// below its sides are bushes, so that no one stands beside it across two rows.
+// The well is read from the south (facing up), from the north or from either
+// side; the cells below its sides are bushes, so that no one stands beside it
+// across two rows.
 inline constexpr int kSignX = 12, kSignY = 8;
 inline constexpr int kVillagerX = 18, kVillagerY = 8;
 inline constexpr int kWellX = 10, kWellY = 16;
@@ -42,12 +43,12 @@ std::vector<PageFixture> PrairieConditionPages();
 // next to the road, south of it, and holds the character's gold and objects.
 // A player on that cell faces up to the one and down to the other.
 inline constexpr int kShopX = 5, kShopY = 9;
-// The forest's sign, north of its road further east, read like the meadow's.
-inline constexpr int kForestSignX = 10, kForestSignY = 7;
 inline constexpr int kShopkeeperX = 5, kShopkeeperY = 7;
 inline constexpr int kChestX = 5, kChestY = 10;
 inline constexpr const char* kShopDefinition =
     "Magasin('Marchand','Potion de soin','Fiole de mana','Ep\xE9" "e courte')";
+// The forest's sign, north of its road further east, read like the meadow's.
+inline constexpr int kForestSignX = 10, kForestSignY = 7;
 PageFixture ShopkeeperPage();
 PageFixture ChestPage();
 

@@ -398,9 +398,9 @@ void PlayTrade(const std::string& base) {
 // road's cell between the shopkeeper and the chest.
 void PlayMapEvents(const std::string& base) {
   const std::string keys =
-      "100:276x48,160:273x32,210:32,240:13x3,"                      // the sign
+      "100:276x48,160:273x32,210:32,240:13x3,"                            // the sign
       "320:274x16,340:275x96,440:273x16,465:32,495:274,515:13,615:13x3,"  // the villager
-      "700:275x216";                                                // the portal, then the forest's road
+      "700:275x216";  // the portal, then the forest's road
   std::unique_ptr<Child> play;
   StartPlay(base, "events", keys, "230,485,575,1000", false, play);
   ASSERT_TRUE(play && play->Started());
