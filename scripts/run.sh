@@ -28,9 +28,34 @@ bash scripts/setup.sh
 step "Configuring the build in build/"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# make's lines go to the log; the terminal keeps one line that says which
+# program is being built and how far (the percentage make prints for it).
+targets=(client launcher qm_world_server qm_world_gen)
+show_progress() {
+  local label=$1 line shown=""
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$build_log"
+    if [[ $line =~ ^\[\ *([0-9]+)%\] ]] && [ "${BASH_REMATCH[1]}" != "$shown" ]; then
+      shown=${BASH_REMATCH[1]}
+      printf '\r   %-32s %3d%%' "$label" "$shown"
+    fi
+  done
+}
+build_programs() {
+  local i=0 target
+  for target in "${targets[@]}"; do
+    i=$((i + 1))
+    printf '\r   %-32s %3d%%' "$target ($i of ${#targets[@]})" 0
+    cmake --build build -j "$(nproc)" --target "$target" 2>&1 | show_progress "$target ($i of ${#targets[@]})" || return 1
+  done
+  printf '\r   %-32s %3d%%\n' "all ${#targets[@]} built" 100
+}
+
 step "Building the client, the launcher, the world server and its generator (details: $build_log)"
 mkdir -p build
-if ! cmake --build build -j "$(nproc)" --target client launcher qm_world_server qm_world_gen >"$build_log" 2>&1; then
+: >"$build_log"
+if ! build_programs; then
+  echo
   tail -n 40 "$build_log" >&2
   echo "The build failed; the whole output is in $build_log." >&2
   exit 1

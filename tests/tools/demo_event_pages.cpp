@@ -27,7 +27,7 @@ std::vector<PageFixture> SignPages() {
   return {notice, none};
 }
 
-// The villager stands by the road, north of it, and asks a question; the
+// The villager stands by the road, two rows north of it, and asks a question; the
 // answer picks what he says next. Warned of the wolves, the player gets a
 // potion and the server remembers the warning ("prevenu"). A seasoned
 // player is greeted instead.
@@ -53,8 +53,9 @@ std::vector<PageFixture> VillagerPages() {
   return {veteran, villager};
 }
 
-// The well: leaning over it from the south shows a reflection; otherwise it
-// asks how many coins the player throws in and answers with the number.
+// The well: leaning over it from the south (facing up) shows a reflection;
+// from its sides or from the north it asks how many coins the player throws
+// in and answers with the number.
 std::vector<PageFixture> WellPages() {
   PageFixture leaning = ObjectPage("Puits", kWellX, kWellY, 64);
   leaning.Conditions = {"%Direction%=0", "Appuie sur bouton"};

@@ -37,6 +37,7 @@ TileFixture TileOf(char c) {
     case 'r': return {7, 1, 2, 3};  // rock on cave floor
     case 'u': return {1, 1, 3, 3};  // bush
     case 'f': return {1, 1, 4, 3};  // fence
+    case '|': return {6, 1, 4, 3};  // fence on forest floor: the shopkeeper's counter
     case '*': return {1, 1, 5, 3};  // tall flowers (passable)
     case 'x': return {7, 1, 6, 3};  // crystal
     case 'k': return {6, 1, 7, 3};  // stump
@@ -103,7 +104,7 @@ MapModel Prairie() {
                                        "T....f......f.=.......==..,..T",
                                        "T....fff..fff.=.......==.....T",
                                        "T.............=.......==..u..T",
-                                       "T..u..........=....*..==.....T",
+                                       "T..u.......u.u=..u.u..==.....T",
                                        "T=============================",
                                        "T.......,.....=..............T",
                                        "T.....o.......=.......,......T",
@@ -111,12 +112,14 @@ MapModel Prairie() {
                                        "T..,....*.....=........o.....T",
                                        "T.............=.............,T",
                                        "T.....u.......=..............T",
-                                       "T.......,.....=.......u......T",
+                                       "T.......,u.u..=.......u......T",
                                        "T.............=..............T",
                                        "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTT",
                                    });
+  // The bushes below the sides of the sign, the villager and the well keep
+  // anyone from standing beside them across two rows.
   m.Record.Musique = "Sound\\prairie.wav";
-  m.Pages = {Portal(28, 10, "Foret", 2, 9)};
+  m.Pages = {Portal(kPortalX, kPortalY, "Foret", 2, 9)};
   for (const PageFixture& p : PrairieConditionPages()) m.Pages.push_back(p);
   return m;
 }
@@ -131,10 +134,10 @@ MapModel Foret() {
                                      "tgggggggtggggggkgggggggt",
                                      "tggggggggggg=ggggggggggt",
                                      "tggtgggggggg=gggggtggggt",
-                                     "tggggggggggg=ggggggggggt",
+                                     "tggg|||ggkgk=ggggggggggt",
                                      "=============ggggggmgggt",
                                      "tgggggmggggggggggggggggt",
-                                     "tggtggggggggggtgggkggggt",
+                                     "tggtkgkgggggggtgggkggggt",
                                      "tggggggggtgggggggggggggt",
                                      "tgggkgggggggggggggtggggt",
                                      "tggggggggggggmgggggggggt",
@@ -142,10 +145,13 @@ MapModel Foret() {
                                      "tggggggggggggggggggggggt",
                                      "tttttttttttttttttttttttt",
                                  });
+  // The sign north of the road and the chest south of it have stumps below
+  // their sides, the shopkeeper his counter: no one stands beside them
+  // across two rows.
   m.Record.Musique = "Sound\\foret.wav";
   m.Record.Effect = 4;  // rain
   m.Pages = {Portal(0, 9, "Prairie", 26, 10), Portal(21, 2, "Grotte", 3, 9),
-             Sign(11, 8, "La grotte au nord-est est sombre. Les araign\xE9" "es aiment la pluie.")};
+             Sign(kForestSignX, kForestSignY, "La grotte au nord-est est sombre. Les araign\xE9" "es aiment la pluie.")};
   for (const PageFixture& p : {demo::ShopkeeperPage(), demo::ChestPage()}) m.Pages.push_back(p);
   return m;
 }
@@ -163,11 +169,12 @@ MapModel Grotte() {
                                       "WccccccccccccccW",
                                       "WccccccccccWcccW",
                                       "WccccccccxcccccW",
-                                      "WWWWWWWWWWWWWWWW",
+                                      "WWcWWWWWWWWWWWWW",
                                   });
   m.Record.Musique = "Sound\\grotte.wav";
   m.Record.Effect = 1;  // darkness
-  m.Pages = {Portal(2, 10, "Foret", 21, 4)};
+  // The way out, in a notch of the south wall: entered only straight down.
+  m.Pages = {Portal(2, 11, "Foret", 21, 4)};
   return m;
 }
 
@@ -339,8 +346,11 @@ std::string WorldIni(std::int32_t revision) {
   line("Sounds", "Sound\\epee.wav,Sound\\aie.wav,Sound\\magie.wav");
   line("Announce", "ANNONCE : Bienvenue sur le monde de d\xE9monstration de Quellmark !");
   // Type | map | area x1 y1 x2 y2 (half-cells) | health, strongest bite, experience | loot objects.
-  line("Monster1", "Loup|Prairie|40 26 54 36|14 4 20|1 4");
-  line("Monster2", "Loup|Prairie|40 26 54 36|14 4 20|1 4");
+  // The wolves roam the south-east of the meadow, more than a wolf's sight
+  // away from the start and from the whole road: a new character reads the
+  // sign and meets the villager before he goes looking for them.
+  line("Monster1", std::string("Loup|Prairie|") + kWolfArea + "|14 4 20|1 4");
+  line("Monster2", std::string("Loup|Prairie|") + kWolfArea + "|14 4 20|1 4");
   line("Monster3", "Araignee|Foret|26 20 44 32|10 3 15|1 5");
   line("Monster4", "Araignee|Foret|26 20 44 32|10 3 15|1 5");
   line("Monster5", "ChauveSouris|Grotte|12 4 26 18|8 3 12|5");

@@ -25,6 +25,9 @@ inline constexpr const char* kHeroSkin = "Chipset\\heros.png";
 inline constexpr const char* kStartMap = "Prairie";
 inline constexpr int kStartX = 30, kStartY = 24;
 
+// Where the wolves roam on the first map: half-cells x1 y1 x2 y2.
+inline constexpr const char* kWolfArea = "44 30 54 36";
+
 // Equipment and the character sheet: the second weapon the character
 // carries (its object number and inventory slot), two-handed, and the
 // attribute points he starts with.

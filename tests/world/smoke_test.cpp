@@ -387,19 +387,22 @@ void PlayTrade(const std::string& base) {
   EXPECT_THAT(serverLog, ::testing::Not(::testing::HasSubstr(std::string("] 119:") + demo::kCharacter)));
 }
 
-// The map's events, played with keys in another run of the client program:
-// left and up to the sign, Space reads it and Return closes its message;
-// right along the road to the villager, Space, Down and Return answer his
-// question and Return closes what he says (he gives a potion); right again
-// onto the portal at the east end of the road, which takes the player to the
-// forest.
+// The map's events, played with keys in another run of the client program,
+// each from where a player sees it: left and up onto the road right below the
+// sign, his picture under its picture, where Space reads it, facing up;
+// Return closes its message. Down, right below the road and up again, facing
+// the villager from the road right below him: Space, Down and Return answer
+// his question and Return closes what he says (he gives a potion). Right
+// along the road's row into the gap of the tree line at its east end, onto
+// the portal, which takes the player to the forest, where he walks on to the
+// road's cell between the shopkeeper and the chest.
 void PlayMapEvents(const std::string& base) {
   const std::string keys =
-      "100:276x48,160:273x40,210:32,240:13x3,"   // the sign
-      "320:275x96,430:273x10,450:32,480:274,500:13,600:13x3,"  // the villager
-      "680:275x200";                             // the portal
+      "100:276x48,160:273x32,210:32,240:13x3,"                            // the sign
+      "320:274x16,340:275x96,440:273x16,465:32,495:274,515:13,615:13x3,"  // the villager
+      "700:275x216";  // the portal, then the forest's road
   std::unique_ptr<Child> play;
-  StartPlay(base, "events", keys, "230,470,560,1000", false, play);
+  StartPlay(base, "events", keys, "230,485,575,1000", false, play);
   ASSERT_TRUE(play && play->Started());
   Child& client = *play;
   const std::string last = base + "events1000.txt";
@@ -420,11 +423,26 @@ void PlayMapEvents(const std::string& base) {
     return false;
   };
   EXPECT_TRUE(box(230, 50)) << "the sign's message";
-  EXPECT_TRUE(box(470, 48)) << "the villager's question";
-  EXPECT_TRUE(box(560, 50)) << "the villager's answer";
+  EXPECT_TRUE(box(485, 48)) << "the villager's question";
+  EXPECT_TRUE(box(575, 50)) << "the villager's answer";
+  // Where the player stood: his feet two rows below the thing, facing up,
+  // so that his picture stands right below its picture.
+  auto stood = [&](std::uint32_t frame, int x, int y, const char* what) {
+    const Dump d = ReadDump(ReadFile(base + "events" + std::to_string(frame) + ".txt"));
+    EXPECT_EQ(d.values.at("CaseX"), std::to_string(2 * x)) << what;
+    EXPECT_EQ(d.values.at("CaseY"), std::to_string(2 * y + 4)) << what;
+    EXPECT_EQ(d.values.at("Direction"), "0") << what;
+  };
+  stood(230, demo::kSignX, demo::kSignY, "the sign");
+  stood(485, demo::kVillagerX, demo::kVillagerY, "the villager");
   const Dump forest = ReadDump(ReadFile(last));
   EXPECT_EQ(forest.values.at("MapName"), "Foret") << clientLog;
-  EXPECT_THAT(ReadFile(base + "server.log"), ::testing::HasSubstr(std::string("] 9:") + demo::kCharacter));
+  EXPECT_EQ(forest.values.at("CaseX"), std::to_string(2 * demo::kShopX));
+  EXPECT_EQ(forest.values.at("CaseY"), std::to_string(2 * demo::kShopY));
+  // The portal's page in the gap of the tree line took the player there.
+  EXPECT_THAT(ReadFile(base + "server.log"),
+              ::testing::HasSubstr(std::string("] 9:") + demo::kCharacter + ",0,1," + std::to_string(demo::kPortalX) +
+                                   "," + std::to_string(demo::kPortalY) + ","));
   // The villager's gift and the warning reached the server as change
   // reports it decoded and took.
   const std::string serverLog = ReadFile(base + "server.log");
@@ -433,15 +451,16 @@ void PlayMapEvents(const std::string& base) {
   EXPECT_THAT(serverLog, ::testing::Not(::testing::HasSubstr("change report refused")));
 }
 
-// The forest's shopkeeper and chest, from the road's cell where the last
-// walk ended. Up faces the shopkeeper and Space opens his shop: Return
-// picks "Acheter", keypad plus asks for one potion, Return buys it, Escape
-// leaves. Again to sell: Space, Down to "Vendre", Return, Return sells the
-// object in slot 0, Escape. Down turns the player toward the chest and
-// Space opens it: keypad 5 and Return put 5 gold in, Right, keypad 5 and
-// Return take them back; Left, Down to the inventory grid, Right to slot 1
-// and Return put its object in; Right to the chest grid and Return take it
-// back; Escape.
+// The forest's shopkeeper and chest, from the road's cell where the last walk
+// ended, between them: the counter before the shopkeeper and the chest itself
+// keep the player there. Up faces the shopkeeper, two rows ahead behind his
+// counter, and Space opens his shop: Return picks "Acheter", keypad plus asks
+// for one potion, Return buys it, Escape leaves. Again to sell: Space, Down to
+// "Vendre", Return, Return sells the object in slot 0, Escape. Down turns the
+// player toward the chest and Space opens it: keypad 5 and Return put 5 gold
+// in, Right, keypad 5 and Return take them back; Left, Down to the inventory
+// grid, Right to slot 1 and Return put its object in; Right to the chest grid
+// and Return take it back; Escape.
 void PlayShopAndChest(const std::string& base) {
   const std::string keys =
       "100:273,120:32,140:13,160:270,180:13,200:27,"           // buy

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/crc32.h"
+#include "tests/tools/demo_event_pages.h"
 #include "tests/tools/demo_pictures.h"
 #include "tests/world/world_support.h"
 
@@ -105,16 +106,18 @@ TEST(WorldMaps, TheServerSeesTheSamePassabilityAsTheMapFiles) {
   EXPECT_TRUE(prairie.CellFree(22, 4));    // its bridge
   EXPECT_FALSE(prairie.CellFree(5, 3));    // the fence
   EXPECT_TRUE(prairie.CellFree(3, 2));     // tall flowers
-  EXPECT_FALSE(prairie.CellFree(12, 9));   // the sign blocks
-  EXPECT_TRUE(prairie.CellFree(28, 10));   // the portal lies under the characters
+  EXPECT_FALSE(prairie.CellFree(demo::kSignX, demo::kSignY));      // the sign blocks
+  EXPECT_TRUE(prairie.CellFree(demo::kPortalX, demo::kPortalY));   // the portal lies under the characters
+  EXPECT_FALSE(prairie.CellFree(demo::kPortalX, demo::kPortalY - 1));  // in the gap of the tree line
+  EXPECT_FALSE(prairie.CellFree(demo::kPortalX, demo::kPortalY + 1));
   EXPECT_FALSE(prairie.CellFree(30, 5));   // off the map
   EXPECT_FALSE(prairie.CellFree(-1, 5));
 
   // A character on an odd half-cell covers two cells.
   EXPECT_TRUE(prairie.HalfCellFree(2, 2));
   EXPECT_FALSE(prairie.HalfCellFree(1, 2));  // touches the border trees
-  EXPECT_TRUE(prairie.HalfCellFree(22, 18));
-  EXPECT_FALSE(prairie.HalfCellFree(23, 18));  // reaches cell (12, 9): the sign
+  EXPECT_TRUE(prairie.HalfCellFree(22, 16));
+  EXPECT_FALSE(prairie.HalfCellFree(23, 16));  // reaches cell (12, 8): the sign
   EXPECT_FALSE(prairie.HalfCellFree(-1, 4));
   EXPECT_TRUE(prairie.HalfCellFree(58, 20));   // the last cell of the path
   EXPECT_FALSE(prairie.HalfCellFree(59, 20));  // half of it past the edge

@@ -5,8 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <utility>
+#include <vector>
 
+#include "tests/tools/demo_event_pages.h"
 #include "tests/world/world_support.h"
 
 namespace qm::test {
@@ -18,6 +22,9 @@ using ::testing::StartsWith;
 
 class WorldGameTest : public ::testing::Test {
  protected:
+  // A free place among the roaming wolves, in half-cells.
+  static constexpr int kWolfX = 46, kWolfY = 32;
+
   WorldGameTest() : random(std::make_shared<ScriptedRandom>()), world(MakeWorld(folder.Path(), random)) {}
 
   int LogIn() {
@@ -25,7 +32,8 @@ class WorldGameTest : public ::testing::Test {
     EXPECT_NE(login.Session, 0);
     return login.Session;
   }
-  // The first wolf, alone right of the character (who stands at 30,24).
+  // The first wolf, put at a place where it waits (the character starts at
+  // 30,24).
   std::string WolfAt(int x, int y) {
     const std::string name = world->Monsters().front().Name;
     world->PlaceMonster(name, x, y);
@@ -191,15 +199,18 @@ TEST_F(WorldGameTest, MonstersBiteTheCharacterUntilItDiesThenItRespawns) {
   OneWolf();
   const int s = LogIn();
   world->Poll(s);
-  // Aslant, it first comes in line with the character.
-  const std::string wolf = WolfAt(31, 25);
+  // The character walks up to the wolves; aslant, one first comes in line
+  // with him.
+  world->Step(s, kWolfX, kWolfY, 1);
+  const std::string wolf = WolfAt(kWolfX + 1, kWolfY + 1);
   world->Tick();
-  EXPECT_EQ(world->Monsters().front().X, 31);
-  EXPECT_EQ(world->Monsters().front().Y, 24);
+  EXPECT_EQ(world->Monsters().front().X, kWolfX + 1);
+  EXPECT_EQ(world->Monsters().front().Y, kWolfY);
   random->next = {50, 3};  // not a miss; a bite of 4
   world->Tick();
   const std::string bitten = world->Poll(s);
-  EXPECT_THAT(bitten, StartsWith("8:" + wolf + ",31,24|7:|dp:4|"));
+  EXPECT_THAT(bitten, StartsWith("8:" + wolf + "," + std::to_string(kWolfX + 1) + "," + std::to_string(kWolfY) +
+                                 "|7:|dp:4|"));
   const int full = world->PlayerInfo(s).VieMax;
   EXPECT_EQ(Health(s), full - 4);
 
@@ -235,6 +246,8 @@ TEST_F(WorldGameTest, MonstersBiteTheCharacterUntilItDiesThenItRespawns) {
 }
 
 TEST_F(WorldGameTest, MonstersRoamApartInsideTheirAreaOnFreeCells) {
+  const MonsterSpawn wolves = world->Config().Monsters.front();
+  ASSERT_EQ(wolves.Type, "Loup");
   const int s = LogIn();
   world->ChangeMap(s, "Grotte", 6, 18);  // out of the wolves' way
   *random = ScriptedRandom{};
@@ -249,10 +262,66 @@ TEST_F(WorldGameTest, MonstersRoamApartInsideTheirAreaOnFreeCells) {
         EXPECT_TRUE(places.insert({m.X, m.Y}).second) << "two wolves on " << m.X << "," << m.Y;
       }
       ASSERT_TRUE(world->Maps()[0].HalfCellFree(m.X, m.Y)) << m.Name << " at " << m.X << "," << m.Y;
-      ASSERT_GE(m.X, 40);
-      ASSERT_LE(m.X, 54);
-      ASSERT_GE(m.Y, 26);
-      ASSERT_LE(m.Y, 36);
+      ASSERT_GE(m.X, wolves.X1);
+      ASSERT_LE(m.X, wolves.X2);
+      ASSERT_GE(m.Y, wolves.Y1);
+      ASSERT_LE(m.Y, wolves.Y2);
+    }
+  }
+}
+
+// A new character's first minute, counted in the world's ticks: standing at
+// the start, or walking the road's first sights (the sign, the villager) and
+// on to the portal at its end, as fast as the client walks (two half-cells a
+// tick), no wolf bites him, whatever the dice the wolves roam by.
+TEST_F(WorldGameTest, NoWolfBitesANewCharacterInHisFirstMinuteAtTheStartOrOnTheRoad) {
+  constexpr int kMinute = 60 * 1000 / kWorldTickMs;
+  // Half-cells a new player walks through, in order: the start, the sign's
+  // reading place on the road, the villager's, the portal's gap.
+  const std::vector<std::pair<int, int>> road = {{demo::kStartX, demo::kStartY},
+                                                 {2 * demo::kSignX, demo::kStartY},
+                                                 {2 * demo::kSignX, 2 * demo::kSignY + 4},
+                                                 {2 * demo::kSignX, 2 * demo::kSignY + 6},
+                                                 {2 * demo::kVillagerX, 2 * demo::kSignY + 6},
+                                                 {2 * demo::kVillagerX, 2 * demo::kVillagerY + 4},
+                                                 {2 * demo::kPortalX - 2, 2 * demo::kPortalY}};
+  auto walk = [&](int tick) {
+    // Twelve ticks at each place, two half-cells a tick between them.
+    std::pair<int, int> at = road.front();
+    int left = tick;
+    for (std::size_t i = 1; i < road.size() && left > 0; ++i) {
+      left -= 12;
+      while (left > 0 && at != road[i]) {
+        for (int n = 0; n < 2 && at != road[i]; ++n) {
+          if (at.first != road[i].first) at.first += at.first < road[i].first ? 1 : -1;
+          else at.second += at.second < road[i].second ? 1 : -1;
+        }
+        --left;
+      }
+    }
+    return at;
+  };
+  for (const bool walking : {false, true}) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      std::mt19937 dice(seed);
+      world = MakeWorld(folder.Path(), random);
+      *random = ScriptedRandom{};
+      for (int i = 0; i < 4000; ++i) random->next.push_back(static_cast<int>(dice() % 1000));
+      const int s = LogIn();
+      std::string answers;
+      for (int t = 0; t < kMinute; ++t) {
+        if (walking) {
+          const auto [x, y] = walk(t);
+          world->Step(s, x, y, 1);
+        }
+        world->Tick();
+        answers += world->Poll(s);
+      }
+      EXPECT_THAT(answers, Not(HasSubstr("dp:"))) << (walking ? "walking" : "standing") << ", dice " << seed;
+      EXPECT_EQ(Health(s), world->PlayerInfo(s).VieMax);
+      if (walking) {
+        EXPECT_EQ(world->PlayerInfo(s).CaseX, 2 * demo::kPortalX - 2) << "the walk did not reach the portal";
+      }
     }
   }
 }

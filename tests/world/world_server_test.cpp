@@ -227,7 +227,7 @@ TEST_F(WorldLinkTest, TheClientLogsInLoadsTheWorldAndFights) {
   EXPECT_EQ(world->PlayerInfo(0).CaseX, 30);
 
   // A teleport moves the character; the answer to "196:" shows the new map.
-  g.Link->SendMsg("9:" + g.MsgPrefix + "1,28,10,0,0," + std::to_string(g.Tokens.Next(TokenKind::Map)) + ",4,18,1,Foret");
+  g.Link->SendMsg("9:" + g.MsgPrefix + "1," + std::to_string(demo::kPortalX) + "," + std::to_string(demo::kPortalY) + ",0,0," + std::to_string(g.Tokens.Next(TokenKind::Map)) + ",4,18,1,Foret");
   const std::string forest = Ask("196:" + g.MsgPrefix + "2");
   EXPECT_THAT(forest, HasSubstr("8:Araignee\\"));
   EXPECT_EQ(world->PlayerInfo(0).MapName, "Foret");
