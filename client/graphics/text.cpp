@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "client/graphics/palette_match.h"
 
@@ -67,16 +69,30 @@ void BlitText(SDL_Surface* text, SDL_Surface* dest, int x, int y) {
   const bool lockText = SDL_MUSTLOCK(text) && SDL_LockSurface(text) == 0;
   const bool lockDest = SDL_MUSTLOCK(dest) && SDL_LockSurface(dest) == 0;
   if (text->pixels && dest->pixels) {
+    // Most of a line is its transparent background: eight such pixels in a
+    // row are passed over with one test.
+    const std::uint64_t clearRun = skip >= 0 ? 0x0101010101010101ull * static_cast<std::uint64_t>(skip) : 0;
+    const int n = x1 - x0;
     for (int dy = y0; dy < y1; ++dy) {
-      const Uint8* s = static_cast<const Uint8*>(text->pixels) + (dy - y) * text->pitch;
-      Uint8* d = static_cast<Uint8*>(dest->pixels) + dy * dest->pitch;
-      for (int dx = x0; dx < x1; ++dx) {
-        const Uint8 v = s[dx - x];
-        if (v == skip) continue;
+      const Uint8* s = static_cast<const Uint8*>(text->pixels) + (dy - y) * text->pitch + (x0 - x);
+      Uint8* d = static_cast<Uint8*>(dest->pixels) + dy * dest->pitch + x0;
+      auto put = [&](int i) {
+        const Uint8 v = s[i];
+        if (v == skip) return;
         Uint16 e = entry[v];
         if (e == kUnmatched) e = entry[v] = match(v);
-        d[dx] = static_cast<Uint8>(e);
+        d[i] = static_cast<Uint8>(e);
+      };
+      int i = 0;
+      if (skip >= 0) {
+        for (; i + 8 <= n; i += 8) {
+          std::uint64_t run;
+          std::memcpy(&run, s + i, sizeof run);
+          if (run == clearRun) continue;
+          for (int k = i; k < i + 8; ++k) put(k);
+        }
       }
+      for (; i < n; ++i) put(i);
     }
   }
   if (lockDest) SDL_UnlockSurface(dest);
