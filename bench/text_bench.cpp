@@ -1,6 +1,7 @@
 // Drawing one line of text onto a window picture at zoom 2, beside SDL's own
 // blit of the same text in the same run: the ratio is what matching the
-// text's colours to the window's palette costs on top of the copy.
+// text's colours to the window's palette costs on top of the copy. Every
+// window redraw pays it per line; it is held to at most 4 times the copy.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -13,6 +14,9 @@
 namespace {
 
 using qm::test::Surface;
+
+// At most this many times SDL's blit of the same text.
+constexpr double kGoal = 4;
 
 // A skin's palette: 256 shades none of which is the text's white or its
 // background exactly, as in a drawn skin.
@@ -56,7 +60,8 @@ void BM_TextBlit(benchmark::State& state) {
         const bool ok = SDL_BlitSurface(text.get(), nullptr, plain.get(), &at) == 0;
         benchmark::DoNotOptimize(plain->pixels);
         return ok;
-      });
+      },
+      qm::bench::Goal::AtMost, kGoal);
 }
 BENCHMARK(BM_TextBlit)->UseManualTime();
 

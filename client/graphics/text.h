@@ -21,7 +21,9 @@ SDL_Surface* RenderText(TTF_Font* font, const std::string& text, SDL_Color colou
 // Blits a text surface onto `dest` at (x, y). On an 8-bit destination (every
 // window picture, whose index 0 is its transparent colour) each text colour
 // goes to the nearest palette entry other than 0, so black text stays
-// visible when the skin's entry 0 is black too. Nothing for a null surface.
+// visible when the skin's entry 0 is black too. Only the colours the text
+// uses are matched, and the matches are kept while the palette stays the
+// same, so a redraw costs about a plain blit. Nothing for a null surface.
 void BlitText(SDL_Surface* text, SDL_Surface* dest, int x, int y);
 
 // Width of the text in pixels in the font; 0 without a font or text.
