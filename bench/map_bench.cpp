@@ -1,8 +1,8 @@
 // The map view and the map load, each beside a baseline in the same run:
 // one DrawMap frame with 0 to 800 character sprites at zoom 1 to 4 against
 // one plain full-screen blit at the same zoom, timed in turn (dummy video
-// driver); loading a 200 x 200 map from disk against reading its four files
-// whole.
+// driver), and the frame with 800 against the frame with 200; loading a
+// 200 x 200 map from disk against reading its four files whole.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -80,57 +80,81 @@ void BM_MapBaselineFullScreenBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_MapBaselineFullScreenBlit)->DenseRange(1, 4);
 
+// A map of 100 x 100 cells with both tile layers and `chars` character
+// sprites spread over the screen, drawn onto it at a zoom.
+struct MapScene {
+  Surface chipset, sheet;
+  qm::TTileGrid tiles{100, 100};
+  qm::TSpriteEngine engine;
+  qm::MapFrame f;
+  qm::MapViewState view;
+
+  MapScene(SDL_Surface* screen, int zoom, int chars)
+      : chipset(Picture(8 * 16 * zoom, 8 * 16 * zoom, true)), sheet(Picture(24 * zoom, 32 * zoom, true)), engine(screen) {
+    for (int x = 0; x < 100; ++x)
+      for (int y = 0; y < 100; ++y) tiles(x, y) = qm::TMapTile{x % 8 + 1, y % 8 + 1, (x * y) % 3 == 0 ? 3 : 0, 2};
+    for (int i = 0; i < chars; ++i) {
+      auto* c = new Character(sheet.get(), 24 * zoom, 32 * zoom);
+      c->X = (i * 37) % (300 * zoom);
+      c->Y = (i * 53) % (210 * zoom);
+      c->Z = i;
+      engine.AddSprite(c);
+    }
+    f.Screen = screen;
+    f.Zoom = zoom;
+    f.CaseX = 101;
+    f.CaseY = 100;
+    f.DecalagePasX = 3;
+    f.Tiles = &tiles;
+    f.Chipset = chipset.get();
+    f.Sprites = &engine;
+  }
+  bool Draw() {
+    qm::DrawMap(view, f);
+    benchmark::DoNotOptimize(f.Screen->pixels);
+    return true;
+  }
+};
+
 // One DrawMap frame with `chars` character sprites at a zoom, each iteration
-// paired with one full-screen blit of the same size. The goal holds at 200
-// characters at every zoom; 0, 50 and 800 show how the frame grows.
+// paired with one full-screen blit of the same size. With 200 characters
+// the frame costs at most 6 blits at zoom 1, where blits are small and each
+// one's fixed cost weighs most, and at most 4 from zoom 2 on; 0, 50 and 800
+// show how the frame grows.
 void BM_DrawMap(benchmark::State& state) {
   const int zoom = static_cast<int>(state.range(0));
   const int chars = static_cast<int>(state.range(1));
   SDL_Surface* screen = VideoScreen(zoom);
   if (!screen) return state.SkipWithError("no video");
   Surface picture = Picture(320 * zoom, 240 * zoom, false);
-  Surface chipset = Picture(8 * 16 * zoom, 8 * 16 * zoom, true);
-  Surface sheet = Picture(24 * zoom, 32 * zoom, true);
-  qm::TTileGrid tiles(100, 100);
-  for (int x = 0; x < 100; ++x)
-    for (int y = 0; y < 100; ++y) tiles(x, y) = qm::TMapTile{x % 8 + 1, y % 8 + 1, (x * y) % 3 == 0 ? 3 : 0, 2};
-  qm::TSpriteEngine engine(screen);
-  for (int i = 0; i < chars; ++i) {
-    auto* c = new Character(sheet.get(), 24 * zoom, 32 * zoom);
-    c->X = (i * 37) % (300 * zoom);
-    c->Y = (i * 53) % (210 * zoom);
-    c->Z = i;
-    engine.AddSprite(c);
-  }
-  qm::MapFrame f;
-  f.Screen = screen;
-  f.Zoom = zoom;
-  f.CaseX = 101;
-  f.CaseY = 100;
-  f.DecalagePasX = 3;
-  f.Tiles = &tiles;
-  f.Chipset = chipset.get();
-  f.Sprites = &engine;
-  qm::MapViewState view;
+  MapScene scene(screen, zoom, chars);
   qm::bench::RunPaired(
-      state,
-      [&] {
-        qm::DrawMap(view, f);
-        benchmark::DoNotOptimize(screen->pixels);
-        return true;
-      },
+      state, [&] { return scene.Draw(); },
       [&] {
         SDL_BlitSurface(picture.get(), nullptr, screen, nullptr);
         benchmark::DoNotOptimize(screen->pixels);
         return true;
       },
-      chars == 200 ? qm::bench::Goal::AtMost : qm::bench::Goal::None, 10);
+      chars == 200 ? qm::bench::Goal::AtMost : qm::bench::Goal::None, zoom == 1 ? 6 : 4);
 }
 BENCHMARK(BM_DrawMap)
     ->ArgNames({"zoom", "chars"})
     ->ArgsProduct({{1, 2, 3, 4}, {0, 50, 200, 800}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// The frame with 800 characters beside the frame with 200 at the same zoom:
+// four times the characters cost at most four times the frame, so nothing
+// in it grows faster than the number of sprites.
+void BM_DrawMapGrowth(benchmark::State& state) {
+  const int zoom = static_cast<int>(state.range(0));
+  SDL_Surface* screen = VideoScreen(zoom);
+  if (!screen) return state.SkipWithError("no video");
+  MapScene many(screen, zoom, 800), fewer(screen, zoom, 200);
+  qm::bench::RunPaired(
+      state, [&] { return many.Draw(); }, [&] { return fewer.Draw(); }, qm::bench::Goal::AtMost, 4);
+}
+BENCHMARK(BM_DrawMapGrowth)->ArgName("zoom")->DenseRange(1, 4)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A 200 x 200 map in the client folder: 400 events of two pages with five
 // script lines each, the tile set as a BMP picture.

@@ -7,6 +7,7 @@
 #include "client/core/file_updater.h"
 #include "client/core/game_state.h"
 #include "client/core/sound.h"
+#include "client/graphics/blit16.h"
 #include "client/graphics/map_view.h"
 #include "client/world/world_state.h"
 #include "shared/item_names.h"
@@ -108,7 +109,7 @@ bool BlitFrame(SDL_Surface* picture, const SDL_Rect& src, SDL_Surface* dest, lon
   if (x < lo || x > hi || y < lo || y > hi) return false;
   SDL_Rect from = src;
   SDL_Rect at{static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-  SDL_BlitSurface(picture, &from, dest, &at);
+  Blit16(picture, &from, dest, &at);
   drawn = at;
   return true;
 }

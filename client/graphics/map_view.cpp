@@ -1,8 +1,10 @@
 #include "client/graphics/map_view.h"
 
+#include <optional>
 #include <vector>
 
 #include "client/core/game_state.h"
+#include "client/graphics/blit16.h"
 #include "client/world/world_state.h"
 
 namespace qm {
@@ -70,7 +72,8 @@ struct TileCuts {
       SDL_FreeSurface(s);
       return nullptr;
     }
-    if (Flags) SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL, Key);
+    // A tile without a pixel of the key is copied whole, with no key to test.
+    if (Flags && !NoPixelIs16(s, Key)) SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL, Key);
     return s;
   }
 };
@@ -89,7 +92,7 @@ SDL_Rect Rect(int x, int y, int w, int h) {
 void FillBlack(SDL_Surface* screen, int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
   SDL_Rect r = Rect(x, y, w, h);
-  SDL_FillRect(screen, &r, 0);
+  FillZero(screen, &r);
 }
 
 void MoveCamera(MapViewState& v, const MapFrame& f) {
@@ -106,21 +109,6 @@ void MoveCamera(MapViewState& v, const MapFrame& f) {
   v.ScrollY = v.CameraY - (f.CaseY * 8 + f.DecalagePasY);
 }
 
-// The background at the screen corner; what it leaves uncovered is black.
-void DrawBackground(const MapFrame& f) {
-  const int w = f.DecalageX + 320 * f.Zoom, h = f.DecalageY + 240 * f.Zoom;
-  SDL_Surface* bg = f.Background;
-  if (!bg) {
-    FillBlack(f.Screen, 0, 0, w, h);
-    return;
-  }
-  SDL_Rect src = Rect(0, 0, w, h);
-  SDL_Rect dst = Rect(0, 0, 0, 0);
-  SDL_BlitSurface(bg, &src, f.Screen, &dst);
-  FillBlack(f.Screen, bg->w, 0, w - bg->w, h);
-  FillBlack(f.Screen, 0, bg->h, bg->w < w ? bg->w : w, h - bg->h);
-}
-
 // The tile's own surface when the set can be cut, else the set itself with
 // the tile's rectangle.
 struct TileSource {
@@ -131,17 +119,44 @@ struct TileSource {
     SDL_Rect dst = Rect(x, y, 0, 0);
     if (Cuts) {
       if (SDL_Surface* one = Cuts->At(col, row)) {
-        SDL_BlitSurface(one, nullptr, screen, &dst);
+        Blit16(one, nullptr, screen, &dst);
         return;
       }
     }
     SDL_Rect src = Rect((col - 1) * Tile, (row - 1) * Tile, Tile, Tile);
     SDL_BlitSurface(Set, &src, screen, &dst);
   }
+  // Whether the tile covers its whole square: a cut without a colour key.
+  bool Opaque(int col, int row) const {
+    if (!Cuts) return false;
+    const SDL_Surface* one = Cuts->At(col, row);
+    return one && !(one->flags & SDL_SRCCOLORKEY);
+  }
 };
 
-void DrawTiles(MapViewState& v, const MapFrame& f) {
-  if (!f.Tiles || !f.Chipset || f.Tiles->Empty()) return;
+// Which cells of the map the frame shows and where.
+struct TileLayout {
+  TileSource Source;
+  const TTileGrid* Tiles;
+  int Tile, SetColumns, SetRows;
+  int Col0, Row0, BaseX, BaseY;
+  int IFirst, ILast, JFirst, JLast;
+  int LastC, LastR;
+
+  bool ColumnShown(int i) const { return Col0 + i >= 0 && Col0 + i <= LastC; }
+  bool RowShown(int j) const { return Row0 + j >= 0 && Row0 + j <= LastR; }
+  // Tiles outside the tile set are never drawn.
+  bool InSet(int col, int row) const { return col > 0 && col <= SetColumns && row > 0 && row <= SetRows; }
+  const TMapTile& Cell(int i, int j) const { return (*Tiles)(Col0 + i, Row0 + j); }
+  bool GroundHides(int i, int j) const {
+    const TMapTile& t = Cell(i, j);
+    return InSet(t.Col1, t.Ligne1) && Source.Opaque(t.Col1, t.Ligne1);
+  }
+};
+
+// Null when no tile is drawn; cuts the tile set again when it changed.
+std::optional<TileLayout> LayTiles(MapViewState& v, const MapFrame& f) {
+  if (!f.Tiles || !f.Chipset || f.Tiles->Empty()) return std::nullopt;
   const int z = f.Zoom;
   const int tile = 16 * z;
   if (!TileCuts::Cuttable(f.Chipset)) {
@@ -149,39 +164,99 @@ void DrawTiles(MapViewState& v, const MapFrame& f) {
   } else if (!v.Cuts || !v.Cuts->Fits(f.Chipset, tile)) {
     v.Cuts = std::make_shared<TileCuts>(f.Chipset, tile);
   }
-  const TileSource source{v.Cuts.get(), f.Chipset, tile};
-  // Tiles outside the tile set are never drawn.
-  const int setColumns = f.Chipset->w / tile, setRows = f.Chipset->h / tile;
-  const int col0 = v.ScrollX / 16 + f.CaseX / 2 - (f.CentreX + 20) / 2;
-  const int row0 = v.ScrollY / 16 + f.CaseY / 2 - (f.CentreY + 14) / 2;
-  const int baseX = f.DecalageX - 8 * z * (f.CaseX % 2) - z * f.DecalagePasX - z * (v.ScrollX % 16);
-  const int baseY = f.DecalageY - 8 * z * (f.CaseY % 2) - z * f.DecalagePasY - z * (v.ScrollY % 16);
   const bool dark = f.Effect == 1;
-  const int iFirst = dark ? 5 : -1, iLast = dark ? 14 : 31;
-  const int jFirst = dark ? 3 : -1, jLast = dark ? 12 : 16;
-  const int lastC = f.Tiles->Width() - 1, lastR = f.Tiles->Height() - 1;
+  TileLayout l{TileSource{v.Cuts.get(), f.Chipset, tile},
+               f.Tiles,
+               tile,
+               f.Chipset->w / tile,
+               f.Chipset->h / tile,
+               v.ScrollX / 16 + f.CaseX / 2 - (f.CentreX + 20) / 2,
+               v.ScrollY / 16 + f.CaseY / 2 - (f.CentreY + 14) / 2,
+               f.DecalageX - 8 * z * (f.CaseX % 2) - z * f.DecalagePasX - z * (v.ScrollX % 16),
+               f.DecalageY - 8 * z * (f.CaseY % 2) - z * f.DecalagePasY - z * (v.ScrollY % 16),
+               dark ? 5 : -1,
+               dark ? 14 : 31,
+               dark ? 3 : -1,
+               dark ? 12 : 16,
+               f.Tiles->Width() - 1,
+               f.Tiles->Height() - 1};
+  return l;
+}
+
+// The background at the screen corner over one rectangle of it; what the
+// picture leaves uncovered is black.
+void DrawBackgroundRect(const MapFrame& f, int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  SDL_Surface* bg = f.Background;
+  if (!bg) {
+    FillBlack(f.Screen, x, y, w, h);
+    return;
+  }
+  SDL_Rect src = Rect(x, y, w, h);
+  SDL_Rect dst = Rect(x, y, 0, 0);
+  SDL_BlitSurface(bg, &src, f.Screen, &dst);
+  const int right = x + w, bottom = y + h;
+  if (bg->w < right) {
+    const int from = bg->w > x ? bg->w : x;
+    FillBlack(f.Screen, from, y, right - from, h);
+  }
+  if (bg->h < bottom) {
+    const int from = bg->h > y ? bg->h : y;
+    const int to = bg->w < right ? bg->w : right;
+    FillBlack(f.Screen, x, from, to - x, bottom - from);
+  }
+}
+
+// The background over (0, 0, DecalageX + 320Z, DecalageY + 240Z), left out
+// under the cells whose ground tile has no transparent pixel: the tile
+// covers those pixels whatever lay there. Row by row of cells, the spans
+// between such cells are drawn.
+void DrawBackground(const MapFrame& f, const std::optional<TileLayout>& tiles) {
+  const int w = f.DecalageX + 320 * f.Zoom, h = f.DecalageY + 240 * f.Zoom;
+  if (!tiles) {
+    DrawBackgroundRect(f, 0, 0, w, h);
+    return;
+  }
+  const TileLayout& l = *tiles;
+  const auto clamp = [](int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); };
+  int drawnTo = 0;  // the background is drawn (or hidden) above this row of pixels
+  for (int j = l.JFirst; j <= l.JLast && drawnTo < h; ++j) {
+    const int top = clamp(l.BaseY + l.Tile * j, h), bottom = clamp(l.BaseY + l.Tile * (j + 1), h);
+    if (bottom <= drawnTo || !l.RowShown(j)) continue;
+    DrawBackgroundRect(f, 0, drawnTo, w, top - drawnTo);
+    int x = 0;
+    for (int i = l.IFirst; i <= l.ILast; ++i) {
+      if (!l.ColumnShown(i) || !l.GroundHides(i, j)) continue;
+      const int left = clamp(l.BaseX + l.Tile * i, w), right = clamp(l.BaseX + l.Tile * (i + 1), w);
+      if (right <= left) continue;
+      DrawBackgroundRect(f, x, top, left - x, bottom - top);
+      x = right;
+    }
+    DrawBackgroundRect(f, x, top, w - x, bottom - top);
+    drawnTo = bottom;
+  }
+  DrawBackgroundRect(f, 0, drawnTo, w, h - drawnTo);
+}
+
+void DrawTiles(const std::optional<TileLayout>& tiles, const MapFrame& f) {
+  if (!tiles) return;
+  const TileLayout& l = *tiles;
   // The view reaches past the screen on every side; a tile that lies wholly
   // outside the screen's clip rectangle would be clipped to nothing, so it is
   // not blitted at all (about a third of them at zoom 2).
   const SDL_Rect& clip = f.Screen->clip_rect;
   const int clipRight = clip.x + clip.w, clipBottom = clip.y + clip.h;
-  for (int i = iFirst; i <= iLast; ++i) {
-    const int c = col0 + i;
-    if (c < 0 || c > lastC) continue;
-    const int x = baseX + tile * i;
-    if (x + tile <= clip.x || x >= clipRight) continue;
-    for (int j = jFirst; j <= jLast; ++j) {
-      const int r = row0 + j;
-      if (r < 0 || r > lastR) continue;
-      const int y = baseY + tile * j;
-      if (y + tile <= clip.y || y >= clipBottom) continue;
-      const TMapTile& t = (*f.Tiles)(c, r);
-      if (t.Col1 > 0 && t.Col1 <= setColumns && t.Ligne1 > 0 && t.Ligne1 <= setRows) {
-        source.Blit(t.Col1, t.Ligne1, f.Screen, x, y);
-      }
-      if (t.Col2 > 0 && t.Col2 <= setColumns && t.Ligne2 > 0 && t.Ligne2 <= setRows) {
-        source.Blit(t.Col2, t.Ligne2, f.Screen, x, y);
-      }
+  for (int i = l.IFirst; i <= l.ILast; ++i) {
+    if (!l.ColumnShown(i)) continue;
+    const int x = l.BaseX + l.Tile * i;
+    if (x + l.Tile <= clip.x || x >= clipRight) continue;
+    for (int j = l.JFirst; j <= l.JLast; ++j) {
+      if (!l.RowShown(j)) continue;
+      const int y = l.BaseY + l.Tile * j;
+      if (y + l.Tile <= clip.y || y >= clipBottom) continue;
+      const TMapTile& t = l.Cell(i, j);
+      if (l.InSet(t.Col1, t.Ligne1)) l.Source.Blit(t.Col1, t.Ligne1, f.Screen, x, y);
+      if (l.InSet(t.Col2, t.Ligne2)) l.Source.Blit(t.Col2, t.Ligne2, f.Screen, x, y);
     }
   }
 }
@@ -250,8 +325,9 @@ void DrawMap(MapViewState& view, const MapFrame& frame) {
   MapFrame f = frame;
   if (f.Zoom < 1) f.Zoom = 1;
   MoveCamera(view, f);
-  DrawBackground(f);
-  DrawTiles(view, f);
+  const std::optional<TileLayout> tiles = LayTiles(view, f);
+  DrawBackground(f, tiles);
+  DrawTiles(tiles, f);
   if (f.Effect == 1 || f.Effect == 6) {
     DrawSprites(f.Sprites, [](std::uint8_t id) { return IsWorldSprite(id); });
     DrawOverlay(view, f);

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "client/graphics/blit16.h"
 #include "shared/logger.h"
 
 namespace qm {
@@ -59,7 +60,7 @@ void TSprite::Draw() {
   if (!Image || !Surface) return;
   SrcRect.x = static_cast<Sint16>(AnimPhase * W);
   SDL_Rect dest{static_cast<Sint16>(X), static_cast<Sint16>(Y), 0, 0};
-  SDL_BlitSurface(Image, &SrcRect, Surface, &dest);
+  Blit16(Image, &SrcRect, Surface, &dest);
   PrevRect = dest;
 }
 

@@ -215,13 +215,21 @@ TEST_F(MapViewTest, BorderBarsRoundTheGamePicture) {
 // Every cell of the view blitted, as the frame did before it left out the
 // tiles off the screen: black where the picture lies, both layers column by
 // column with the blit's own clipping, then the bars.
+// With a background picture it lies whole under the cells, black beyond it.
 void DrawEveryCell(SDL_Surface* screen, const MapFrame& f, const MapViewState& v) {
   const int z = f.Zoom, tile = 16 * z;
-  Fill(screen, 0, 0, f.DecalageX + 320 * z, f.DecalageY + 240 * z, 0);
+  const int w = f.DecalageX + 320 * z, h = f.DecalageY + 240 * z;
+  Fill(screen, 0, 0, w, h, 0);
+  if (SDL_Surface* bg = f.Background) {
+    SDL_Rect src{0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_Rect at{0, 0, 0, 0};
+    SDL_BlitSurface(bg, &src, screen, &at);
+  }
+  const bool dark = f.Effect == 1;
   const int col0 = v.ScrollX / 16 + f.CaseX / 2 - (f.CentreX + 20) / 2;
   const int row0 = v.ScrollY / 16 + f.CaseY / 2 - (f.CentreY + 14) / 2;
-  for (int i = -1; i <= 31; ++i) {
-    for (int j = -1; j <= 16; ++j) {
+  for (int i = dark ? 5 : -1; i <= (dark ? 14 : 31); ++i) {
+    for (int j = dark ? 3 : -1; j <= (dark ? 12 : 16); ++j) {
       const int c = col0 + i, r = row0 + j;
       if (c < 0 || c >= f.Tiles->Width() || r < 0 || r >= f.Tiles->Height()) continue;
       const TMapTile& t = (*f.Tiles)(c, r);
@@ -353,6 +361,61 @@ TEST_F(MapViewTest, TilesCutFromTheSetFollowEveryChangeOfIt) {
   f.Chipset = chipset.get();
   f.Zoom = 3;
   same("zoom 3");
+}
+
+// The background is not drawn under a ground tile without a transparent
+// pixel; everywhere else (transparent or missing ground, cells off the map,
+// the rows and columns beyond the view, dark maps) it shows as before.
+TEST_F(MapViewTest, BackgroundLeftOutOnlyUnderOpaqueGround) {
+  struct Case {
+    const char* what;
+    int zoom, screenW, screenH, decX, decY, caseX, caseY, pasX, pasY, effect;
+    bool background;
+    SDL_Rect clip;  // w = 0: the whole screen
+  } cases[] = {
+      {"black, zoom 1", 1, 0, 0, 0, 0, 21, 15, 3, -5, 0, false, {}},
+      {"picture, zoom 1", 1, 0, 0, 0, 0, 21, 15, 3, -5, 0, true, {}},
+      {"picture, zoom 2, full steps", 2, 0, 0, 0, 0, 20, 14, -8, 8, 0, true, {}},
+      {"picture, map corner in view", 1, 0, 0, 0, 0, 3, 2, -4, 0, 0, true, {}},
+      {"picture, map's far corner in view", 2, 0, 0, 0, 0, 78, 58, 0, 0, 0, true, {}},
+      {"picture, bars", 1, 401, 303, 40, 31, 21, 15, 2, 0, 0, true, {}},
+      {"picture, clip rectangle", 2, 0, 0, 0, 0, 21, 14, 5, 5, 0, true, {37, 21, 301, 203}},
+      {"picture, dark map", 1, 0, 0, 0, 0, 21, 15, 3, 0, 1, true, {}},
+      {"black, dark map at zoom 3", 3, 0, 0, 0, 0, 20, 14, 0, 0, 1, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tiles = Tiles(40, 30);
+    for (int x = 0; x < 40; x += 3)
+      for (int y = 0; y < 30; y += 2) tiles(x, y).Col2 = tiles(x, y).Ligne2 = 8;
+    for (int x = 1; x < 40; x += 4)
+      for (int y = 1; y < 30; y += 3) tiles(x, y) = TMapTile{8, 8, 0, 0};  // ground with a hole
+    for (int x = 2; x < 40; x += 5) tiles(x, 5).Col1 = 0;                   // no ground
+    tiles(6, 7) = TMapTile{9, 1, 0, 0};                                     // ground outside the set
+    Prepare(c.zoom, c.screenW, c.screenH);
+    SDL_SetColorKey(chipset.get(), kSpriteKeyFlags, 0);
+    // A picture smaller than the screen: black beyond it.
+    Surface bg = Make16(200 * c.zoom, 170 * c.zoom);
+    for (int y = 0; y < bg->h; y += 3) Fill(bg.get(), 0, y, bg->w, 2, static_cast<Uint32>(0x0821 * (y % 29 + 1)));
+    if (c.background) f.Background = bg.get();
+    Surface expected = Make16(screen->w, screen->h);
+    Fill(expected.get(), 0, 0, screen->w, screen->h, kTrail);
+    if (c.clip.w) {
+      SDL_SetClipRect(screen.get(), &c.clip);
+      SDL_SetClipRect(expected.get(), &c.clip);
+    }
+    f.DecalageX = c.decX;
+    f.DecalageY = c.decY;
+    f.CaseX = c.caseX;
+    f.CaseY = c.caseY;
+    f.DecalagePasX = c.pasX;
+    f.DecalagePasY = c.pasY;
+    f.Effect = c.effect;
+    view = MapViewState{};
+    DrawMap(view, f);
+    DrawEveryCell(expected.get(), f, view);
+    EXPECT_TRUE(SamePixels(screen.get(), expected.get()));
+  }
 }
 
 TEST_F(MapViewTest, CameraStepsOnePixelAFrameToItsTarget) {
