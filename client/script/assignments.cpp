@@ -116,15 +116,6 @@ void ChangeSkin(Call& c) {
   c.Report(c.left, c.reportRight);
 }
 
-// A quick slot bound to a spell the player no longer knows is emptied.
-void ClearForgottenSpellSlots(GameState& g) {
-  const auto& spells = g.Joueur.SortsConnus;
-  for (int* slot : {&g.Settings.AM, &g.Settings.ZM, &g.Settings.EM}) {
-    if (*slot > 0 && std::find(spells.begin(), spells.begin() + kListSlots, *slot) == spells.begin() + kListSlots)
-      *slot = 0;
-  }
-}
-
 // "AddMagie(name)" and "DelMagie(name)": the player data first, then the
 // spell list; the report names the spell by its number. A full list stores
 // nothing here (the server's list comes with the next read).
@@ -139,7 +130,8 @@ void ChangeSpells(Call& c, bool add) {
   const auto end = spells.begin() + kListSlots;
   const auto slot = std::find(spells.begin(), end, add ? std::int16_t{0} : number);
   if (slot != end) *slot = add ? number : std::int16_t{0};
-  if (!add) ClearForgottenSpellSlots(c.g);
+  // A quick slot bound to a spell the player no longer knows is emptied.
+  if (!add) ClearUnknownSpellSlots(c.g.Joueur, c.g.Settings);
   c.Report(c.left, std::to_string(number));
 }
 

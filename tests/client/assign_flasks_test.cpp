@@ -14,6 +14,7 @@
 #include "client/windows/flasks.h"
 #include "client/windows/room_links.h"
 #include "client/world/event_pages.h"
+#include "tests/client/assign_test_support.h"
 #include "tests/client/status_test_fixture.h"
 
 namespace qm {
@@ -25,13 +26,8 @@ class AssignFlasksTest : public test::StatusTest {
     StatusTest::SetUp();
     InitVocabularies();
     InstallRoomLinks();
-    // Values the derived statistics keep: VieMax 39, MagMax 12.
-    Game.ClasseJoueur.CoefVieMax = 2;
+    test::SetLevelOneCharacter(Game);
     PlayerRecord& p = Game.Joueur;
-    p.Force = p.Dext = p.Constit = p.Magie = 5;
-    p.Lvl = 1;
-    p.VieMax = 39;
-    p.MagMax = 12;
     p.Vie = 0;
     p.CurrentMag = 12;
     CreateStatusSprites(true, false);

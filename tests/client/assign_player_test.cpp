@@ -29,14 +29,8 @@ class AssignPlayerTest : public CharsTest {
     Game.PlayerName = "Alice";
     Game.MsgPrefix = "Alice,0,";
     Game.NameMap = "Alice,0";
-    Game.ClasseJoueur.CoefVieMax = 2;
-    // What the server's player data holds, so CalculeStats keeps VieMax 39
-    // and MagMax 12.
+    test::SetLevelOneCharacter(Game);
     PlayerRecord& p = Game.Joueur;
-    p.Force = p.Dext = p.Constit = p.Magie = 5;
-    p.Lvl = 1;
-    p.VieMax = 39;
-    p.MagMax = 12;
     p.CaseX = p.CaseY = 20;
     p.Skin = "Chipset\\joueur.png";
     static const bool netReady = SDLNet_Init() == 0;

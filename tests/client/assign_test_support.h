@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/game_state.h"
 #include "tests/server/test_server.h"
 
 namespace qm::test {
@@ -19,6 +20,17 @@ inline std::vector<std::string> ReportBodies(const TestServer& server) {
     out.push_back(at == std::string::npos ? r : r.substr(at + 1));
   }
   return out;
+}
+
+// A level 1 character whose class and attributes make CalculeStats keep
+// VieMax 39 and MagMax 12, as the server's player data would.
+inline void SetLevelOneCharacter(GameState& g) {
+  g.ClasseJoueur.CoefVieMax = 2;
+  PlayerRecord& p = g.Joueur;
+  p.Force = p.Dext = p.Constit = p.Magie = 5;
+  p.Lvl = 1;
+  p.VieMax = 39;
+  p.MagMax = 12;
 }
 
 }  // namespace qm::test
