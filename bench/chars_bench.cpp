@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "client/core/game_state.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/pixels.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 #include "tests/tools/sdl_owners.h"
 

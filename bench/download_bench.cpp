@@ -20,7 +20,7 @@
 
 #include "bench/download_content.h"
 #include "bench/paired_ratio.h"
-#include "client/core/file_updater.h"
+#include "client/state/file_updater.h"
 #include "shared/connection.h"
 #include "shared/net_error.h"
 #include "tests/tools/chunk_stream.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/paired_ratio.h"
-#include "client/core/game_state.h"
 #include "client/graphics/map_view.h"
+#include "client/scene/map_loading.h"
+#include "client/state/game_state.h"
 #include "client/world/map_files.h"
-#include "client/world/map_loading.h"
 #include "qm_keys.h"
 #include "shared/byte_order.h"
 #include "shared/file_key.h"

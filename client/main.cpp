@@ -1,6 +1,6 @@
 // The client program. It takes no arguments.
-#include "client/core/client_program.h"
-#include "client/windows/room_links.h"
+#include "client/game/client_program.h"
+#include "client/game/room_links.h"
 
 int main(int, char** argv) {
   qm::InstallRoomLinks();

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "client/core/game_state.h"
 #include "client/graphics/event_moves.h"
 #include "client/graphics/name_tag.h"
 #include "client/graphics/pictures.h"
-#include "client/world/target_selection.h"
+#include "client/graphics/target_selection.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 
 namespace qm {

@@ -10,7 +10,7 @@
 
 #include "client/graphics/character_view.h"
 #include "client/graphics/player_sprite.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
 
 namespace qm {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "client/core/file_updater.h"
-#include "client/core/game_state.h"
-#include "client/core/sound.h"
-#include "client/graphics/blit16.h"
 #include "client/graphics/map_view.h"
+#include "client/sprites/blit16.h"
+#include "client/state/file_updater.h"
+#include "client/state/game_state.h"
+#include "client/state/sound.h"
 #include "client/world/world_state.h"
 #include "shared/item_names.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "client/core/game_state.h"
 #include "client/graphics/pictures.h"
+#include "client/state/game_state.h"
 
 namespace qm {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "client/graphics/character_view.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
 
 namespace qm {
 

@@ -2,9 +2,9 @@
 
 #include <SDL_ttf.h>
 
-#include "client/core/game_state.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/text.h"
+#include "client/state/game_state.h"
 
 namespace qm {
 namespace {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/core/game_state.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/pixels.h"
+#include "client/state/game_state.h"
 #include "shared/file_names.h"
 #include "shared/logger.h"
 

@@ -1,6 +1,6 @@
 #include "client/graphics/frame_pacing.h"
 
-#include "client/core/game_state.h"
+#include "client/state/game_state.h"
 
 namespace qm {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "client/core/game_state.h"
-#include "client/graphics/blit16.h"
+#include "client/sprites/blit16.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 
 namespace qm {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
 #include "client/world/map_records.h"
 #include "shared/clock.h"
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "client/core/game_state.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/pixels.h"
 #include "client/graphics/text.h"
+#include "client/state/game_state.h"
 #include "shared/ascii_case.h"
 
 namespace qm {

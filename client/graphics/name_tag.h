@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
 
 namespace qm {
 

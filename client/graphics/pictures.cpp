@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "client/core/game_state.h"
 #include "client/graphics/pixels.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/game_state.h"
 #include "shared/file_names.h"
 #include "shared/logger.h"
 

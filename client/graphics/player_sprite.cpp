@@ -1,7 +1,7 @@
 #include "client/graphics/player_sprite.h"
 
-#include "client/core/game_state.h"
 #include "client/graphics/name_tag.h"
+#include "client/state/game_state.h"
 
 namespace qm {
 

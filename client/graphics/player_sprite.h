@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "client/graphics/character_view.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
 
 namespace qm {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "client/core/game_state.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/player_sprite.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/game_state.h"
 
 namespace qm {
 namespace {

@@ -1,9 +1,9 @@
 #include "client/graphics/weather.h"
 
-#include "client/core/game_state.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/map_view.h"
 #include "client/graphics/pictures.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 
 namespace qm {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "client/core/game_state.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/pixels.h"
+#include "client/state/game_state.h"
 
 namespace qm {
 namespace {

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "client/core/derived_stats.h"
-#include "client/core/game_state.h"
-#include "client/core/player_info.h"
-#include "client/core/poll_step.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/player_sprite.h"
+#include "client/link/player_info.h"
+#include "client/link/poll_step.h"
 #include "client/script/assignment_text.h"
 #include "client/script/change_report.h"
 #include "client/script/expression.h"
 #include "client/script/player_assignments.h"
 #include "client/script/script_state.h"
 #include "client/script/text_expansion.h"
+#include "client/state/derived_stats.h"
+#include "client/state/game_state.h"
 #include "client/world/server_variables.h"
 #include "client/world/world_state.h"
 #include "shared/logger.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/core/game_state.h"
+#include "client/state/game_state.h"
 
 namespace qm {
 

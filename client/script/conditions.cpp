@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "client/core/data_tables.h"
-#include "client/core/game_state.h"
 #include "client/script/expression.h"
 #include "client/script/text_expansion.h"
+#include "client/state/data_tables.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 
 namespace qm {

@@ -4,14 +4,14 @@
 
 #include <cstdlib>
 
-#include "client/core/game_state.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/event_moves.h"
 #include "client/graphics/fixed_event_sprite.h"
 #include "client/graphics/map_view.h"
+#include "client/scene/event_pages.h"
 #include "client/script/script_calls.h"
 #include "client/script/script_interpreter.h"
-#include "client/world/event_pages.h"
+#include "client/state/game_state.h"
 #include "client/world/passability.h"
 #include "client/world/world_state.h"
 

@@ -4,16 +4,16 @@
 #include <string>
 #include <unordered_map>
 
-#include "client/core/game_state.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/event_moves.h"
 #include "client/graphics/fixed_event_sprite.h"
 #include "client/graphics/pictures.h"
+#include "client/scene/event_pages.h"
 #include "client/script/assignment_text.h"
 #include "client/script/assignments.h"
 #include "client/script/expression.h"
 #include "client/script/script_state.h"
-#include "client/world/event_pages.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 #include "shared/logger.h"
 

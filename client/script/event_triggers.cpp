@@ -1,11 +1,11 @@
 #include <string>
 
-#include "client/core/game_state.h"
-#include "client/core/key_state.h"
 #include "client/graphics/character_sprites.h"
 #include "client/script/event_engine.h"
 #include "client/script/script_calls.h"
 #include "client/script/script_interpreter.h"
+#include "client/state/game_state.h"
+#include "client/state/key_state.h"
 #include "client/world/passability.h"
 #include "client/world/world_state.h"
 

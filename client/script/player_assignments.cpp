@@ -4,19 +4,19 @@
 #include <functional>
 #include <unordered_map>
 
-#include "client/core/frame_hooks.h"
-#include "client/core/player_info.h"
-#include "client/core/program_state.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/player_sprite.h"
+#include "client/link/player_info.h"
+#include "client/play/program_state.h"
+#include "client/scene/event_pages.h"
+#include "client/scene/map_loading.h"
 #include "client/script/assignment_text.h"
 #include "client/script/script_double.h"
 #include "client/script/script_state.h"
 #include "client/script/text_expansion.h"
-#include "client/world/event_pages.h"
-#include "client/world/map_loading.h"
+#include "client/state/frame_hooks.h"
 #include "shared/item_names.h"
 #include "shared/logger.h"
 

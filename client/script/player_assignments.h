@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "client/core/game_state.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 
 namespace qm {

@@ -1,10 +1,10 @@
 #include "client/script/script_calls.h"
 
+#include "client/scene/event_pages.h"
 #include "client/script/conditions.h"
 #include "client/script/expression.h"
 #include "client/script/text_expansion.h"
 #include "client/script/vocabulary.h"
-#include "client/world/event_pages.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 #include "client/script/script_double.h"
 
-#include "client/core/game_state.h"
 #include "client/graphics/player_sprite.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 
 namespace qm {

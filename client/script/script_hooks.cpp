@@ -2,13 +2,13 @@
 
 #include <exception>
 
-#include "client/core/frame_hooks.h"
 #include "client/graphics/event_moves.h"
+#include "client/scene/event_pages.h"
 #include "client/script/conditions.h"
 #include "client/script/event_engine.h"
 #include "client/script/script_interpreter.h"
 #include "client/script/vocabulary.h"
-#include "client/world/event_pages.h"
+#include "client/state/frame_hooks.h"
 #include "shared/logger.h"
 
 namespace qm {

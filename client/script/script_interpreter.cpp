@@ -5,13 +5,13 @@
 #include <exception>
 #include <utility>
 
-#include "client/core/game_state.h"
-#include "client/core/program_state.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/map_view.h"
+#include "client/play/program_state.h"
 #include "client/script/script_arguments.h"
 #include "client/script/script_calls.h"
 #include "client/script/script_steps.h"
+#include "client/state/game_state.h"
 #include "client/world/script_windows.h"
 #include "client/world/world_state.h"
 #include "shared/logger.h"

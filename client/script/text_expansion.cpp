@@ -5,10 +5,10 @@
 #include <functional>
 #include <utility>
 
-#include "client/core/game_state.h"
-#include "client/core/poll_step.h"
+#include "client/link/poll_step.h"
 #include "client/script/expression.h"
 #include "client/script/vocabulary.h"
+#include "client/state/game_state.h"
 #include "client/world/passability.h"
 #include "client/world/server_variables.h"
 #include "client/world/world_state.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "client/core/derived_stats.h"
-#include "client/core/game_state.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/pixels.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/derived_stats.h"
+#include "client/state/game_state.h"
 #include "client/windows/window_frame.h"
 
 namespace qm {

@@ -4,11 +4,11 @@
 #include <exception>
 #include <string_view>
 
-#include "client/core/file_updater.h"
-#include "client/core/game_state.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/player_sprite.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/file_updater.h"
+#include "client/state/game_state.h"
 #include "client/windows/message_log.h"
 #include "client/windows/window_services.h"
 #include "client/world/world_state.h"

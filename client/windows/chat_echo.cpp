@@ -1,7 +1,7 @@
 #include "client/windows/chat_echo.h"
 
-#include "client/core/game_state.h"
-#include "client/core/program_state.h"
+#include "client/play/program_state.h"
+#include "client/state/game_state.h"
 #include "client/windows/chat_line.h"
 #include "client/windows/message_log.h"
 #include "client/windows/window_state.h"

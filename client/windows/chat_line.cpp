@@ -4,11 +4,11 @@
 #include <array>
 #include <limits>
 
-#include "client/core/game_state.h"
-#include "client/core/program_state.h"
 #include "client/graphics/player_sprite.h"
 #include "client/graphics/speech_bubble.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/play/program_state.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/game_state.h"
 #include "client/windows/chat_commands.h"
 #include "client/windows/chat_echo.h"
 #include "client/windows/message_log.h"

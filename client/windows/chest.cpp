@@ -4,10 +4,10 @@
 #include <limits>
 #include <optional>
 
-#include "client/core/data_tables.h"
-#include "client/core/game_state.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/data_tables.h"
+#include "client/state/game_state.h"
 #include "client/windows/chat_line.h"
 #include "client/windows/gold_sums.h"
 #include "client/windows/item_rules.h"

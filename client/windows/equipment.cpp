@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "client/core/data_tables.h"
-#include "client/core/derived_stats.h"
-#include "client/core/game_state.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/data_tables.h"
+#include "client/state/derived_stats.h"
+#include "client/state/game_state.h"
 #include "client/windows/inventory.h"
 #include "client/windows/item_rules.h"
 #include "client/windows/stats_menu.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "client/core/derived_stats.h"
-#include "client/core/game_state.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/pictures.h"
+#include "client/state/derived_stats.h"
+#include "client/state/game_state.h"
 #include "client/windows/window_frame.h"
 
 namespace qm {

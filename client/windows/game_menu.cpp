@@ -1,8 +1,8 @@
 #include "client/windows/game_menu.h"
 
-#include "client/core/game_state.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/game_state.h"
 #include "client/windows/inventory.h"
 #include "client/windows/message_log.h"
 #include "client/windows/target_cursor.h"

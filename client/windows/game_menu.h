@@ -2,7 +2,7 @@
 // that slides up from the bottom edge, driven by CurseurMenu.
 #pragma once
 
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
 
 namespace qm {
 

@@ -1,9 +1,9 @@
 #include "client/windows/input_string.h"
 
-#include "client/core/game_state.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/game_state.h"
 #include "client/windows/window_frame.h"
 #include "client/world/script_windows.h"
 

@@ -1,9 +1,9 @@
 #include "client/windows/inventory.h"
 
-#include "client/core/data_tables.h"
-#include "client/core/game_state.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/data_tables.h"
+#include "client/state/game_state.h"
 #include "client/windows/item_rules.h"
 #include "client/windows/item_use.h"
 #include "client/windows/list_grid.h"

@@ -1,8 +1,8 @@
 #include "client/windows/item_rules.h"
 
-#include "client/core/data_tables.h"
-#include "client/core/game_state.h"
 #include "client/graphics/text.h"
+#include "client/state/data_tables.h"
+#include "client/state/game_state.h"
 
 namespace qm {
 namespace {

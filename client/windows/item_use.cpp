@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "client/core/data_tables.h"
-#include "client/core/game_state.h"
-#include "client/core/player_controls.h"
 #include "client/graphics/damage_numbers.h"
 #include "client/graphics/effects.h"
 #include "client/graphics/player_sprite.h"
+#include "client/play/player_controls.h"
+#include "client/state/data_tables.h"
+#include "client/state/game_state.h"
 #include "client/windows/inventory.h"
 #include "client/windows/message_log.h"
 #include "client/windows/window_frame.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "client/core/game_state.h"
 #include "client/graphics/text.h"
+#include "client/state/game_state.h"
 #include "client/windows/window_state.h"
 
 namespace qm {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "client/core/game_state.h"
-#include "client/core/program_state.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/play/program_state.h"
+#include "client/state/game_state.h"
 #include "client/windows/message_history.h"
 #include "client/windows/window_frame.h"
 #include "client/windows/window_state.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "client/core/game_state.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/game_state.h"
 #include "client/windows/window_frame.h"
 #include "client/world/script_windows.h"
 #include "client/world/world_state.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
 
 namespace qm {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/core/data_tables.h"
-#include "client/core/game_state.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/data_tables.h"
+#include "client/state/game_state.h"
 #include "client/windows/gold_sums.h"
 #include "client/windows/item_rules.h"
 #include "client/windows/window_frame.h"

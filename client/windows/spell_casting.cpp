@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "client/core/character_lookup.h"
-#include "client/core/data_tables.h"
-#include "client/core/game_state.h"
+#include "client/graphics/character_lookup.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/player_sprite.h"
+#include "client/graphics/target_selection.h"
+#include "client/state/data_tables.h"
+#include "client/state/game_state.h"
 #include "client/windows/inventory.h"
 #include "client/windows/message_log.h"
 #include "client/windows/target_cursor.h"
 #include "client/windows/window_frame.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
-#include "client/world/target_selection.h"
 #include "client/world/world_state.h"
 
 namespace qm {

@@ -1,6 +1,6 @@
 #include "client/windows/status_display.h"
 
-#include "client/core/program_state.h"
+#include "client/play/program_state.h"
 #include "client/windows/chat_bar.h"
 #include "client/windows/flasks.h"
 #include "client/windows/status_panel.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "client/core/data_tables.h"
-#include "client/core/game_state.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/text.h"
+#include "client/state/data_tables.h"
+#include "client/state/game_state.h"
 #include "client/windows/window_frame.h"
 
 namespace qm {

@@ -2,8 +2,8 @@
 // three quick slots with what they are bound to.
 #pragma once
 
-#include "client/core/player_record.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/player_record.h"
 
 namespace qm {
 

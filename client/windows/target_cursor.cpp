@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "client/core/character_lookup.h"
-#include "client/core/game_state.h"
+#include "client/graphics/character_lookup.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/pictures.h"
+#include "client/graphics/target_selection.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/game_state.h"
 #include "client/windows/message_log.h"
 #include "client/windows/window_frame.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
-#include "client/world/target_selection.h"
 
 namespace qm {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "client/core/game_state.h"
+#include "client/state/game_state.h"
 #include "client/windows/chat_line.h"
 #include "client/windows/trade_window.h"
 #include "client/windows/window_frame.h"

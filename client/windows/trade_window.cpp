@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "client/core/character_lookup.h"
-#include "client/core/data_tables.h"
-#include "client/core/game_state.h"
+#include "client/graphics/character_lookup.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/data_tables.h"
+#include "client/state/game_state.h"
 #include "client/windows/item_rules.h"
 #include "client/windows/trade_controllers.h"
 #include "client/windows/window_frame.h"

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "client/core/trade_messages.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/trade_messages.h"
 
 namespace qm {
 

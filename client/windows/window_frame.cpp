@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "client/core/game_state.h"
-#include "client/core/key_state.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/game_state.h"
+#include "client/state/key_state.h"
 #include "client/windows/window_state.h"
 
 namespace qm {

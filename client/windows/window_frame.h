@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
 
 namespace qm {
 

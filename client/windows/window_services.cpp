@@ -3,12 +3,12 @@
 #include <exception>
 #include <vector>
 
-#include "client/core/data_tables.h"
-#include "client/core/game_state.h"
-#include "client/core/player_info.h"
-#include "client/core/poll_step.h"
-#include "client/core/sound.h"
-#include "client/world/event_pages.h"
+#include "client/link/player_info.h"
+#include "client/link/poll_step.h"
+#include "client/scene/event_pages.h"
+#include "client/state/data_tables.h"
+#include "client/state/game_state.h"
+#include "client/state/sound.h"
 #include "shared/logger.h"
 
 namespace qm {

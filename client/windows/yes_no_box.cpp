@@ -1,9 +1,9 @@
 #include "client/windows/yes_no_box.h"
 
-#include "client/core/data_tables.h"
-#include "client/core/game_state.h"
 #include "client/graphics/text.h"
 #include "client/graphics/window_surface.h"
+#include "client/state/data_tables.h"
+#include "client/state/game_state.h"
 #include "client/windows/list_grid.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"

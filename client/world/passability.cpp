@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "client/core/game_state.h"
+#include "client/state/game_state.h"
 
 namespace qm {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "client/core/file_updater.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/file_updater.h"
 #include "client/world/event_cell.h"
 #include "client/world/map_records.h"
 

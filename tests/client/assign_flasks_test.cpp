@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "client/core/frame_loop.h"
+#include "client/game/frame_loop.h"
+#include "client/game/room_links.h"
 #include "client/graphics/event_moves.h"
+#include "client/scene/event_pages.h"
 #include "client/script/assignments.h"
 #include "client/script/script_state.h"
 #include "client/script/vocabulary.h"
 #include "client/windows/flasks.h"
-#include "client/windows/room_links.h"
-#include "client/world/event_pages.h"
 #include "tests/client/assign_test_support.h"
 #include "tests/client/status_test_fixture.h"
 

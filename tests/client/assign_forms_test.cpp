@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client/core/game_state.h"
 #include "client/script/assignments.h"
+#include "client/state/game_state.h"
 #include "client/world/server_variables.h"
 #include "client/world/world_state.h"
 #include "tests/client/assign_test_support.h"

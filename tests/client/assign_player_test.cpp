@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "client/core/frame_hooks.h"
 #include "client/script/assignments.h"
 #include "client/script/script_state.h"
 #include "client/script/vocabulary.h"
+#include "client/state/frame_hooks.h"
 #include "shared/transport.h"
 #include "tests/client/assign_test_support.h"
 #include "tests/client/chars_test_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/core/game_state.h"
+#include "client/state/game_state.h"
 #include "tests/server/test_server.h"
 
 namespace qm::test {

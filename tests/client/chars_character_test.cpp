@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "client/world/target_selection.h"
+#include "client/graphics/target_selection.h"
 #include "tests/client/chars_test_fixture.h"
 
 namespace qm {

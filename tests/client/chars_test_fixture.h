@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "client/core/game_state.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/event_moves.h"
@@ -21,7 +20,8 @@
 #include "client/graphics/pictures.h"
 #include "client/graphics/pixels.h"
 #include "client/graphics/player_sprite.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 #include "tests/tools/fake_clock.h"
 #include "tests/tools/picture_fixtures.h"

@@ -14,13 +14,13 @@
 #include <regex>
 #include <thread>
 
-#include "client/core/key_events.h"
+#include "client/game/key_events.h"
+#include "client/game/room_links.h"
 #include "client/graphics/speech_bubble.h"
 #include "client/windows/chat_commands.h"
 #include "client/windows/chat_echo.h"
 #include "client/windows/chat_line.h"
 #include "client/windows/message_log.h"
-#include "client/windows/room_links.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"
 #include "client/world/world_state.h"

@@ -2,7 +2,7 @@
 // values, and the quick-slot write-back that keeps every other line.
 #include <gtest/gtest.h>
 
-#include "client/core/client_settings.h"
+#include "client/state/client_settings.h"
 #include "tests/tools/temp_dir.h"
 
 namespace qm {

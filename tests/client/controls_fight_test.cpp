@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/core/table_records.h"
+#include "client/state/table_records.h"
 #include "tests/client/controls_test_support.h"
 
 namespace qm::test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/core/joystick.h"
+#include "client/play/joystick.h"
 #include "tests/client/controls_test_support.h"
 
 namespace qm::test {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "client/core/key_state.h"
-#include "client/core/player_controls.h"
 #include "client/graphics/character_sprites.h"
+#include "client/play/player_controls.h"
+#include "client/state/key_state.h"
 #include "client/world/world_state.h"
 #include "tests/client/link_test_support.h"
 #include "tests/server/controls_scenarios.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "client/core/character_lookup.h"
-#include "client/core/dispatcher.h"
+#include "client/game/dispatcher.h"
+#include "client/graphics/character_lookup.h"
 #include "client/graphics/corpse_sprite.h"
 #include "client/graphics/damage_numbers.h"
 #include "tests/client/chars_test_fixture.h"

@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "client/core/character_cache.h"
-#include "client/core/message_fields.h"
+#include "client/link/character_cache.h"
+#include "client/link/message_fields.h"
 
 namespace qm {
 namespace {

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "client/core/dispatcher.h"
-#include "client/core/poll_step.h"
+#include "client/game/dispatcher.h"
+#include "client/link/poll_step.h"
 #include "tests/client/link_test_support.h"
 #include "tests/server/dispatch_scenarios.h"
 

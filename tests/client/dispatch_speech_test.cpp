@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "client/core/dispatcher.h"
+#include "client/game/dispatcher.h"
+#include "client/game/room_links.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/speech_bubble.h"
 #include "client/script/script_state.h"
 #include "client/windows/message_log.h"
-#include "client/windows/room_links.h"
 #include "tests/client/window_harness.h"
 
 namespace qm {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/core/dispatcher.h"
+#include "client/game/dispatcher.h"
 #include "shared/logger.h"
 #include "tests/tools/fake_clock.h"
 #include "tests/tools/temp_dir.h"

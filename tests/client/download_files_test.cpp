@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <iterator>
 
-#include "client/core/file_updater.h"
+#include "client/state/file_updater.h"
 #include "shared/item_names.h"
 #include "tests/client/link_test_support.h"
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "client/core/game_state.h"
 #include "client/graphics/map_view.h"
 #include "client/graphics/pictures.h"
-#include "client/graphics/sprite_engine.h"
 #include "client/graphics/weather.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 #include "tests/client/zoomed_display.h"
 #include "tests/tools/fake_clock.h"

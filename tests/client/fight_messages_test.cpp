@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "client/core/character_lookup.h"
-#include "client/core/dispatcher.h"
-#include "client/core/fight_messages.h"
-#include "client/core/player_controls.h"
-#include "client/core/poll_step.h"
+#include "client/game/dispatcher.h"
+#include "client/game/fight_messages.h"
+#include "client/graphics/character_lookup.h"
 #include "client/graphics/corpse_sprite.h"
 #include "client/graphics/damage_numbers.h"
 #include "client/graphics/effects.h"
 #include "client/graphics/text.h"
+#include "client/link/poll_step.h"
+#include "client/play/player_controls.h"
 #include "tests/client/chars_test_fixture.h"
 #include "tests/client/link_test_support.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <optional>
 
-#include "client/graphics/blit16.h"
 #include "client/graphics/pixels.h"
+#include "client/sprites/blit16.h"
 #include "tests/tools/sdl_owners.h"
 
 namespace qm {

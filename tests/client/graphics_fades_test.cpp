@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "client/core/game_state.h"
+#include "client/state/game_state.h"
 #include "client/graphics/fades.h"
 #include "client/graphics/pixels.h"
 #include "tests/tools/fake_clock.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/graphics/pixels.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
 #include "tests/tools/picture_fixtures.h"
 #include "tests/tools/temp_dir.h"
 

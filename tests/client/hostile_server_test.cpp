@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "client/core/game_state.h"
+#include "client/state/game_state.h"
 #include "client/windows/chat_commands.h"
 #include "qm_keys.h"
 #include "shared/connection.h"

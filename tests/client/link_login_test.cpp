@@ -3,8 +3,8 @@
 // data tables and the player data under the shifted table.
 #include <gtest/gtest.h>
 
-#include "client/core/login.h"
-#include "client/core/player_info.h"
+#include "client/link/login.h"
+#include "client/link/player_info.h"
 #include "tests/client/link_test_support.h"
 
 namespace qm::test {

@@ -3,7 +3,7 @@
 // block flags, and the table shift by the low byte of Gold.
 #include <gtest/gtest.h>
 
-#include "client/core/player_info.h"
+#include "client/link/player_info.h"
 #include "shared/net_error.h"
 #include "tests/client/link_test_support.h"
 

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "client/core/file_updater.h"
-#include "client/core/player_info.h"
-#include "client/core/poll_step.h"
+#include "client/link/player_info.h"
+#include "client/link/poll_step.h"
+#include "client/state/file_updater.h"
 #include "tests/client/link_test_support.h"
 
 namespace qm::test {

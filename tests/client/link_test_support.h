@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "client/core/game_state.h"
+#include "client/state/game_state.h"
 #include "shared/logger.h"
 #include "shared/transport.h"
 #include "tests/server/link_scenarios.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "client/world/map_loading.h"
+#include "client/scene/map_loading.h"
 #include "client/world/map_files.h"
 #include "qm_keys.h"
 #include "shared/crc32.h"

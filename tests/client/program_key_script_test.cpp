@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "client/core/game_state.h"
-#include "client/core/key_script.h"
-#include "client/core/key_state.h"
+#include "client/play/key_script.h"
+#include "client/state/game_state.h"
+#include "client/state/key_state.h"
 
 namespace qm {
 namespace {

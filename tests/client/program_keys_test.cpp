@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "client/core/frame_hooks.h"
-#include "client/core/game_state.h"
-#include "client/core/key_events.h"
-#include "client/core/program_state.h"
-#include "client/core/screen_setup.h"
-#include "client/core/startup.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/game/key_events.h"
+#include "client/game/screen_setup.h"
+#include "client/game/startup.h"
+#include "client/play/program_state.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/frame_hooks.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 #include "tests/tools/key_events.h"
 

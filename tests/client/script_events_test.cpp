@@ -4,10 +4,10 @@
 // timer marks, and the end of every wait state.
 #include <gtest/gtest.h>
 
-#include "client/core/key_state.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/fixed_event_sprite.h"
 #include "client/graphics/map_view.h"
+#include "client/state/key_state.h"
 #include "client/world/world_state.h"
 #include "tests/client/script_run_support.h"
 

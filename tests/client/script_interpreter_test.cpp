@@ -6,10 +6,10 @@
 
 #include <stdexcept>
 
-#include "client/core/program_state.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/map_view.h"
 #include "client/graphics/player_sprite.h"
+#include "client/play/program_state.h"
 #include "client/world/world_state.h"
 #include "tests/client/script_run_support.h"
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "client/core/game_state.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/event_moves.h"
+#include "client/scene/event_pages.h"
 #include "client/script/event_engine.h"
 #include "client/script/script_hooks.h"
 #include "client/script/script_interpreter.h"
 #include "client/script/vocabulary.h"
-#include "client/world/event_pages.h"
+#include "client/state/game_state.h"
 #include "client/world/map_events.h"
 #include "client/world/script_windows.h"
 #include "tests/client/script_world.h"

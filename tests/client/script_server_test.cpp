@@ -7,12 +7,12 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include "client/game/room_links.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/map_view.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/pixels.h"
 #include "client/graphics/player_sprite.h"
-#include "client/windows/room_links.h"
 #include "client/windows/status_panel.h"
 #include "client/world/world_state.h"
 #include "shared/transport.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "client/core/game_state.h"
+#include "client/scene/event_pages.h"
 #include "client/script/vocabulary.h"
-#include "client/world/event_pages.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 #include "shared/transport.h"
 #include "tests/server/test_server.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "client/core/frame_hooks.h"
+#include "client/scene/event_pages.h"
 #include "client/script/script_hooks.h"
 #include "client/script/vocabulary.h"
-#include "client/world/event_pages.h"
+#include "client/state/frame_hooks.h"
 
 namespace qm {
 namespace {

@@ -3,10 +3,10 @@
 // runs at each frame's poll as it does after a poll answer.
 #include <gtest/gtest.h>
 
-#include "client/core/key_state.h"
+#include "client/game/room_links.h"
+#include "client/state/key_state.h"
 #include "client/windows/input_string.h"
 #include "client/windows/question_box.h"
-#include "client/windows/room_links.h"
 #include "client/windows/script_message.h"
 #include "tests/client/script_run_support.h"
 #include "tests/client/window_harness.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "client/core/frame_hooks.h"
 #include "client/graphics/character_view.h"
 #include "client/graphics/event_moves.h"
+#include "client/scene/event_pages.h"
 #include "client/script/script_interpreter.h"
 #include "client/script/vocabulary.h"
-#include "client/world/event_pages.h"
+#include "client/state/frame_hooks.h"
 #include "client/world/map_events.h"
 #include "client/world/world_state.h"
 #include "tests/tools/map_fixtures.h"

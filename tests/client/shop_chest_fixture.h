@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "client/core/data_tables.h"
+#include "client/state/data_tables.h"
 #include "shared/transport.h"
 #include "tests/client/window_harness.h"
 #include "tests/server/link_scenarios.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "client/core/game_state.h"
-#include "client/core/sound.h"
+#include "client/state/game_state.h"
+#include "client/state/sound.h"
 #include "shared/logger.h"
 #include "tests/tools/picture_fixtures.h"
 #include "tests/tools/temp_dir.h"

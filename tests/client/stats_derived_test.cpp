@@ -1,7 +1,7 @@
 // Derived statistics and the quick-slot check.
 #include <gtest/gtest.h>
 
-#include "client/core/derived_stats.h"
+#include "client/state/derived_stats.h"
 
 namespace qm {
 namespace {

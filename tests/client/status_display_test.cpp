@@ -6,11 +6,11 @@
 
 #include <climits>
 
-#include "client/core/frame_loop.h"
+#include "client/game/frame_loop.h"
 #include "client/windows/chat_bar.h"
 #include "client/windows/flasks.h"
 #include "client/windows/status_display.h"
-#include "client/windows/room_links.h"
+#include "client/game/room_links.h"
 #include "client/windows/status_panel.h"
 #include "client/world/script_windows.h"
 #include "tests/client/status_test_fixture.h"

@@ -3,8 +3,8 @@
 // the background records, the object reload and the checked look-ups.
 #include <gtest/gtest.h>
 
-#include "client/core/class_record.h"
-#include "client/core/data_tables.h"
+#include "client/link/class_record.h"
+#include "client/state/data_tables.h"
 #include "tests/client/link_test_support.h"
 
 namespace qm::test {

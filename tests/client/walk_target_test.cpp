@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "client/core/game_state.h"
-#include "client/world/target_selection.h"
+#include "client/graphics/target_selection.h"
+#include "client/state/game_state.h"
 
 namespace qm {
 namespace {

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "client/core/game_state.h"
-#include "client/core/key_state.h"
-#include "client/core/program_state.h"
+#include "client/state/game_state.h"
+#include "client/state/key_state.h"
+#include "client/play/program_state.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/pixels.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
 #include "client/windows/window_frame.h"
 #include "client/windows/window_services.h"
 #include "client/windows/window_state.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "client/game/room_links.h"
 #include "client/script/script_state.h"
 #include "client/windows/chest.h"
-#include "client/windows/room_links.h"
 #include "tests/client/shop_chest_fixture.h"
 #include "tests/tools/key_events.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "client/core/data_tables.h"
+#include "client/game/room_links.h"
 #include "client/graphics/pixels.h"
 #include "client/graphics/text.h"
+#include "client/state/data_tables.h"
 #include "client/windows/equipment.h"
 #include "client/windows/inventory.h"
-#include "client/windows/room_links.h"
 #include "client/windows/stats_menu.h"
 #include "client/windows/yes_no_box.h"
 #include "tests/client/window_harness.h"

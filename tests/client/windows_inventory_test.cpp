@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "client/core/player_controls.h"
 #include "client/graphics/damage_numbers.h"
 #include "client/graphics/effects.h"
 #include "client/graphics/player_sprite.h"
 #include "client/graphics/text.h"
+#include "client/play/player_controls.h"
 #include "client/windows/game_menu.h"
 #include "client/windows/inventory.h"
 #include "client/windows/item_rules.h"

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "client/core/dispatcher.h"
-#include "client/core/frame_hooks.h"
-#include "client/core/player_controls.h"
+#include "client/game/dispatcher.h"
+#include "client/game/room_links.h"
+#include "client/play/player_controls.h"
+#include "client/state/frame_hooks.h"
 #include "client/windows/game_menu.h"
 #include "client/windows/input_string.h"
 #include "client/windows/message_log.h"
 #include "client/windows/question_box.h"
-#include "client/windows/room_links.h"
 #include "client/windows/script_message.h"
 #include "client/world/script_windows.h"
 #include "tests/client/window_harness.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "client/game/room_links.h"
 #include "client/script/script_state.h"
-#include "client/windows/room_links.h"
 #include "client/windows/shop.h"
 #include "tests/client/shop_chest_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "client/core/player_controls.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/player_sprite.h"
+#include "client/play/player_controls.h"
 #include "client/windows/game_menu.h"
 #include "client/windows/item_use.h"
 #include "client/windows/spell_casting.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "client/core/key_events.h"
-#include "client/core/program_state.h"
+#include "client/game/key_events.h"
+#include "client/game/room_links.h"
 #include "client/graphics/pixels.h"
 #include "client/graphics/text.h"
+#include "client/play/program_state.h"
 #include "client/windows/equipment.h"
-#include "client/windows/room_links.h"
 #include "client/windows/stats_menu.h"
 #include "client/windows/status_panel.h"
 #include "client/windows/yes_no_box.h"

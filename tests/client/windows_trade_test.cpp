@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "client/core/character_lookup.h"
-#include "client/core/dispatcher.h"
-#include "client/core/poll_step.h"
-#include "client/core/trade_messages.h"
+#include "client/game/dispatcher.h"
+#include "client/game/room_links.h"
+#include "client/graphics/character_lookup.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/pixels.h"
-#include "client/windows/room_links.h"
+#include "client/link/poll_step.h"
+#include "client/state/trade_messages.h"
 #include "client/windows/target_cursor.h"
 #include "client/windows/trade_controllers.h"
 #include "client/windows/trade_window.h"

@@ -8,9 +8,9 @@
 
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/fixed_event_sprite.h"
+#include "client/scene/event_pages.h"
 #include "client/script/conditions.h"
 #include "client/script/vocabulary.h"
-#include "client/world/event_pages.h"
 #include "tests/client/chars_test_fixture.h"
 #include "tests/client/script_test_support.h"
 

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-#include "client/core/game_state.h"
 #include "client/graphics/pictures.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/game_state.h"
 #include "tests/tools/temp_dir.h"
 
 namespace qm::test {

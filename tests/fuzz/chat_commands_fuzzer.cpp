@@ -17,12 +17,12 @@
 #include <exception>
 #include <string>
 
-#include "client/core/game_state.h"
-#include "client/core/program_state.h"
+#include "client/game/room_links.h"
 #include "client/graphics/player_sprite.h"
+#include "client/play/program_state.h"
+#include "client/state/game_state.h"
 #include "client/windows/chat_commands.h"
 #include "client/windows/chat_line.h"
-#include "client/windows/room_links.h"
 #include "client/world/world_state.h"
 #include "tests/fuzz/fuzz_display.h"
 #include "tests/fuzz/fuzz_support.h"

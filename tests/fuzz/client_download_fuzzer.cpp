@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "client/core/file_updater.h"
+#include "client/state/file_updater.h"
 #include "shared/item_names.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/tools/temp_dir.h"

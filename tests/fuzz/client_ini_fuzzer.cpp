@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "client/core/client_settings.h"
+#include "client/state/client_settings.h"
 #include "launcher/core/launcher_settings.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/tools/temp_dir.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client/core/class_record.h"
-#include "client/core/data_tables.h"
+#include "client/link/class_record.h"
+#include "client/state/data_tables.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/tools/temp_dir.h"
 

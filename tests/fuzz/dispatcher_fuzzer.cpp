@@ -7,8 +7,8 @@
 #include <exception>
 #include <string>
 
-#include "client/core/dispatcher.h"
-#include "client/core/game_state.h"
+#include "client/game/dispatcher.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/quiet_hooks.h"
@@ -22,7 +22,7 @@
 #include "client/graphics/character_view.h"
 #include "client/graphics/pictures.h"
 #include "client/graphics/player_sprite.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
 #include "tests/tools/picture_fixtures.h"
 #endif
 

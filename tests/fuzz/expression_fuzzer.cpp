@@ -11,9 +11,9 @@
 #include <exception>
 #include <string>
 
-#include "client/core/game_state.h"
 #include "client/script/expression.h"
 #include "client/script/text_expansion.h"
+#include "client/state/game_state.h"
 #include "client/world/world_state.h"
 #include "tests/client/script_world.h"
 #include "tests/fuzz/fuzz_support.h"

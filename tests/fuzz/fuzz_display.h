@@ -7,9 +7,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include "client/core/game_state.h"
 #include "client/graphics/pictures.h"
-#include "client/graphics/sprite_engine.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/game_state.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/tools/picture_fixtures.h"
 

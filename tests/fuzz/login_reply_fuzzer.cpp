@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/core/login.h"
+#include "client/link/login.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

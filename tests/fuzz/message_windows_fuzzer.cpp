@@ -12,13 +12,13 @@
 #include <cstdint>
 #include <string>
 
-#include "client/core/game_state.h"
-#include "client/core/program_state.h"
+#include "client/game/room_links.h"
+#include "client/play/program_state.h"
+#include "client/state/game_state.h"
 #include "client/windows/input_string.h"
 #include "client/windows/message_history.h"
 #include "client/windows/message_log.h"
 #include "client/windows/question_box.h"
-#include "client/windows/room_links.h"
 #include "client/windows/script_message.h"
 #include "client/windows/window_state.h"
 #include "tests/fuzz/fuzz_display.h"

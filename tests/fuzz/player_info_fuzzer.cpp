@@ -6,8 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "client/core/game_state.h"
-#include "client/core/player_info.h"
+#include "client/link/player_info.h"
+#include "client/state/game_state.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/core/dispatcher.h"
+#include "client/game/dispatcher.h"
 #include "client/windows/window_services.h"
 
 namespace qm::fuzz {

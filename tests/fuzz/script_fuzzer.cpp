@@ -21,15 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "client/core/game_state.h"
-#include "client/core/startup.h"
+#include "client/game/startup.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/map_view.h"
-#include "client/graphics/sprite_engine.h"
 #include "client/script/event_engine.h"
 #include "client/script/script_hooks.h"
 #include "client/script/script_interpreter.h"
 #include "client/script/script_state.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/game_state.h"
 #include "client/windows/question_box.h"
 #include "client/world/script_windows.h"
 #include "client/world/world_state.h"

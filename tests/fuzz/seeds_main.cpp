@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "client/core/dispatcher.h"
+#include "client/game/dispatcher.h"
 #include "client/script/vocabulary.h"
 #include "launcher/core/launcher.h"
 #include "shared/handoff_file.h"

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <string>
 
-#include "client/core/dispatcher.h"
-#include "client/core/game_state.h"
-#include "client/core/key_state.h"
+#include "client/game/dispatcher.h"
 #include "client/graphics/pictures.h"
+#include "client/state/game_state.h"
+#include "client/state/key_state.h"
 #include "client/windows/chest.h"
 #include "client/windows/shop.h"
 #include "client/windows/window_frame.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/core/data_tables.h"
+#include "client/state/data_tables.h"
 
 namespace qm::fuzz {
 

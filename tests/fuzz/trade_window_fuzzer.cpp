@@ -13,14 +13,14 @@
 #include <exception>
 #include <string>
 
-#include "client/core/character_lookup.h"
-#include "client/core/dispatcher.h"
-#include "client/core/game_state.h"
-#include "client/core/key_state.h"
+#include "client/game/dispatcher.h"
+#include "client/game/room_links.h"
+#include "client/graphics/character_lookup.h"
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/pictures.h"
-#include "client/graphics/sprite_engine.h"
-#include "client/windows/room_links.h"
+#include "client/sprites/sprite_engine.h"
+#include "client/state/game_state.h"
+#include "client/state/key_state.h"
 #include "client/windows/trade_controllers.h"
 #include "client/windows/window_services.h"
 #include "client/world/world_state.h"

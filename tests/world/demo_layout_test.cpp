@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "client/core/game_state.h"
-#include "client/core/player_controls.h"
+#include "client/play/player_controls.h"
+#include "client/scene/event_pages.h"
 #include "client/script/event_engine.h"
 #include "client/script/script_interpreter.h"
-#include "client/world/event_pages.h"
+#include "client/state/game_state.h"
 #include "client/world/server_variables.h"
 #include "client/world/world_state.h"
 #include "tests/client/script_run_support.h"

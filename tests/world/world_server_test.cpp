@@ -9,9 +9,9 @@
 
 #include <thread>
 
-#include "client/core/class_record.h"
-#include "client/core/login.h"
-#include "client/world/map_loading.h"
+#include "client/link/class_record.h"
+#include "client/link/login.h"
+#include "client/scene/map_loading.h"
 #include "shared/handoff_file.h"
 #include "shared/logger.h"
 #include "tests/launcher/launcher_fixture.h"

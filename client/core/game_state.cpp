@@ -1,7 +1,0 @@
-#include "client/core/game_state.h"
-
-namespace qm {
-
-GameState Game;
-
-}  // namespace qm

@@ -1,7 +1,0 @@
-#include "client/core/program_state.h"
-
-namespace qm {
-
-ProgramState Program;
-
-}  // namespace qm

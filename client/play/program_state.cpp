@@ -1,0 +1,7 @@
+#include "client/play/program_state.h"
+
+namespace qm {
+
+ProgramState Program;
+
+}  // namespace qm

@@ -1,0 +1,7 @@
+#include "client/state/game_state.h"
+
+namespace qm {
+
+GameState Game;
+
+}  // namespace qm
