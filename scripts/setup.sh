@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl1.2-dev libsdl-net1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev
   libfltk1.3-dev libsodium-dev zlib1g-dev libdeflate-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core python3
   clang-14 libclang-rt-14-dev llvm-14
 )
 

@@ -5,7 +5,18 @@
 # drivers, and a virtual X server for anything that opens a real window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
 bash scripts/setup.sh
+
+# Before any build, the rooms: every include goes down their order. The
+# checker lies beside the repository; without it the run fails, not skips.
+echo "== rooms depend one way"
+room_check=../shared/tools/room_cycles.py
+if [ ! -f "$room_check" ]; then
+  echo "missing $room_check (from the repository root): the room check cannot run" >&2
+  exit 1
+fi
+python3 "$room_check" .
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs=$(nproc)

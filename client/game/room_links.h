@@ -1,6 +1,6 @@
 // The one place where the client's rooms are linked at start-up: every hook
-// through which an earlier room (core, graphics, world, script) reaches the
-// game windows is set here.
+// through which another room (the frame hooks, the dispatcher, the controls,
+// the script) reaches the game windows is set here.
 #pragma once
 
 namespace qm {

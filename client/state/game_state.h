@@ -44,7 +44,7 @@ struct GameState {
   ReportSequence RapportSequence;
   ReportKey Rapport;
   LinkHooks Hooks;       // routines of later parts the link calls
-  // PollServer, set at start-up: the rooms after the core let an outstanding
+  // PollServer, set at start-up: the rooms after the state let an outstanding
   // poll answer in through it before a request that waits for its answer.
   std::function<void()> PollServerHook;
   Clock* Clk = nullptr;  // ticks, delays, random numbers; null: the system clock
