@@ -29,18 +29,15 @@ void KeyedRow(const Uint16* s, Uint16* d, int n, Uint16 key) {
 #if defined(__SSE2__)
   if (n >= 8) {
     const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-    // The destination is read only where the key and other pixels mix.
+    // Without a branch on what the eight pixels hold: where keyed and other
+    // pixels mix from one step to the next, a mispredicted branch cost more
+    // than reading the destination every time.
     const auto step = [&](int at) {
       const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
       const __m128i keyed = _mm_cmpeq_epi16(sv, k);
-      const int mask = _mm_movemask_epi8(keyed);
-      if (mask == 0) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), sv);
-      } else if (mask != 0xFFFF) {
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
-                         _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, sv)));
-      }
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
+                       _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, sv)));
     };
     for (; i + 8 <= n; i += 8) step(i);
     // The last eight again: a pixel already copied comes out the same.
@@ -50,6 +47,26 @@ void KeyedRow(const Uint16* s, Uint16* d, int n, Uint16 key) {
 #endif
   for (; i < n; ++i)
     if (s[i] != key) d[i] = s[i];
+}
+
+// One row without a key. A row of a tile or a character is a few dozen
+// bytes: copied in place, eight pixels a step, without a call per row; long
+// rows go to the library's copy, faster there.
+void PlainRow(const Uint16* s, Uint16* d, int n) {
+#if defined(__SSE2__)
+  if (n >= 8 && n <= 64) {
+    const auto step = [&](int at) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) step(i);
+    // The last eight again: the same pixels come out the same.
+    if (i < n) step(n - 8);
+    return;
+  }
+#endif
+  std::memcpy(d, s, static_cast<std::size_t>(n) * 2);
 }
 
 void Copy(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w, int h) {
@@ -63,7 +80,7 @@ void Copy(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int 
     if (keyed)
       KeyedRow(reinterpret_cast<const Uint16*>(s), reinterpret_cast<Uint16*>(d), w, key);
     else
-      std::memcpy(d, s, static_cast<std::size_t>(w) * 2);
+      PlainRow(reinterpret_cast<const Uint16*>(s), reinterpret_cast<Uint16*>(d), w);
   }
 }
 
