@@ -8,15 +8,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-# Before any build, the rooms: every include goes down their order. The
-# checker lies beside the repository; without it the run fails, not skips.
+# Before any build, the rooms: every include goes down their order.
 echo "== rooms depend one way"
-room_check=../shared/tools/room_cycles.py
-if [ ! -f "$room_check" ]; then
-  echo "missing $room_check (from the repository root): the room check cannot run" >&2
-  exit 1
-fi
-python3 "$room_check" .
+python3 scripts/room_check.py .
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs=$(nproc)
