@@ -4,6 +4,8 @@
 #include <SDL_net.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -347,6 +349,43 @@ TEST_F(SpellTest, ASpellWithoutTargetCastsAtOnceWithoutTheCastingSound) {
   EXPECT_EQ(player->AnimSort, 30);
   EXPECT_TRUE(TakeSounds().empty());
   EXPECT_EQ(calls, (std::vector<std::string>{"vie", "mana"}));
+}
+
+// However the cursor ends, closed by its Draw or killed by the step routine
+// first, its last Draw pauses the client once.
+TEST_F(SpellTest, EveryEndOfTheCursorPausesOnceAsTable) {
+  AddCharacter("Loup\\1", 21, 20, kSpriteMonster);
+  struct Case {
+    const char* what;
+    std::function<void()> end;
+  };
+  const std::vector<Case> cases{
+      {"Escape", [&] { Aim(kFeu); Ready(); Press(K().KESCAPE); }},
+      {"a cast on a monster", [&] { Aim(kFeu); Ready(); Press(K().KRETURN); }},
+      {"a cast at the first step", [&] { Aim(kEclair); }},
+      {"no target to the right", [&] { Aim(kFeu); Ready(); Press(K().KRIGHT); }},
+      {"a spell without target", [&] { Aim(kAura); }},
+      {"a spell without target refused", [&] { World.ZoneType = 0; Aim(kAura); }},
+      {"magic blocked at the first step", [&] { Game.Joueur.BloqueMagie = true; Aim(kFeu); }},
+      {"magic blocked later", [&] { Aim(kFeu); Ready(); Game.Joueur.BloqueMagie = true; }},
+      {"the scroll gone", [&] { Read(5); Ready(); Game.Joueur.Inventaire[5] = 0; }},
+      {"no player sprite", [&] { Aim(kSoin); Ready(); Player = nullptr; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    calls.clear();
+    k.end();
+    Frames(12);
+    EXPECT_FALSE(Game.SelectionActive);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "wait100"), 1);
+    for (TSprite* s : engine->Sprites) EXPECT_EQ(dynamic_cast<TSelectMChar*>(s), nullptr);
+    World.ZoneType = 1;
+    Game.Joueur.BloqueMagie = false;
+    Game.Joueur.CurrentMag = 40;
+    Game.DerniereCible.clear();
+    Player = player;
+    CloseAll();
+  }
 }
 
 TEST_F(SpellTest, TheLastTargetIsTakenUpAgainWhileItIsThere) {
