@@ -92,7 +92,8 @@ void DrawGrid(SDL_Surface* image, const Side& side, int first, int left) {
 }
 
 // A mode change from a controller: the sound, the old cursor killed, the new
-// mode with its cursor.
+// mode with its cursor. The controller's frame still ends with its count, so
+// the counter ends one above what the change set it to.
 void ChangeMode(TCurseur& c, TCoffre& chest, std::int32_t mode, int channel) {
   WindowSound(kCursorSound, channel);
   c.Kill();
@@ -131,7 +132,6 @@ void GoldLine(TCurseur& c, std::int32_t& n, std::int32_t mode) {
     if (next >= 0) {
       ChangeMode(c, *chest, next, 1);
       n = -1;
-      return;
     }
   }
   if (n >= kRepeatFrames && ConfirmDown()) {
@@ -185,8 +185,8 @@ void Grid(TCurseur& c, std::int32_t& n, std::int32_t mode) {
   MoveGridColumn(c, n, kColumns);
   // Across to the other grid.
   if (n >= kRepeatFrames && (inventory ? KeyDown(k.KRIGHT) && c.Colonne == 1 : KeyDown(k.KLEFT) && c.Colonne == 0)) {
+    ChangeMode(c, *chest, inventory ? 3 : 2, c.Colonne);
     n = 0;
-    return ChangeMode(c, *chest, inventory ? 3 : 2, c.Colonne);
   }
   if (n >= kRepeatFrames && KeyDown(k.KDOWN) && c.Ligne == kChestRows - 1) {
     WindowSound(kCursorSound, c.Colonne);
@@ -197,11 +197,14 @@ void Grid(TCurseur& c, std::int32_t& n, std::int32_t mode) {
     n = 0;
   }
   if (n >= kRepeatFrames && KeyDown(k.KUP) && c.Ligne == 0) {
+    if (first == 0) {
+      ChangeMode(c, *chest, inventory ? 0 : 1, c.Colonne);
+    } else {
+      WindowSound(kCursorSound, c.Colonne);
+      first -= 1;
+      chest->Redessine();
+    }
     n = 0;
-    if (first == 0) return ChangeMode(c, *chest, inventory ? 0 : 1, c.Colonne);
-    WindowSound(kCursorSound, c.Colonne);
-    first -= 1;
-    chest->Redessine();
   }
 
   const int s = (first + c.Ligne) * kColumns + c.Colonne;

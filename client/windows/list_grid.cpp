@@ -14,25 +14,32 @@ void MoveGridCursor(TCurseur& c, std::int32_t& n, std::int32_t& first, const Lis
     WindowSound(kCursorSound, c.Colonne);
     n = 0;
   };
-  if (n >= kRepeatFrames && KeyDown(k.KUP)) {
-    if (c.Ligne > 0) {
-      c.Ligne -= 1;
-    } else if (first > 0) {
-      first -= 1;
-      redraw(first);
-    }
+  // Each key that acts sets n := 0, so this order picks the one key that acts
+  // when several are held: a move within the grid wins over a scroll at its
+  // edge (Up and Left on the top row move left).
+  if (n >= kRepeatFrames && KeyDown(k.KUP) && c.Ligne > 0) {
+    c.Ligne -= 1;
     moved();
   }
-  if (n >= kRepeatFrames && KeyDown(k.KDOWN)) {
-    if (c.Ligne < grid.rows - 1) {
-      c.Ligne += 1;
-    } else if (first < grid.lastFirstRow) {
-      first += 1;
-      redraw(first);
-    }
+  if (n >= kRepeatFrames && KeyDown(k.KDOWN) && c.Ligne < grid.rows - 1) {
+    c.Ligne += 1;
     moved();
   }
   MoveGridColumn(c, n, grid.columns);
+  if (n >= kRepeatFrames && KeyDown(k.KDOWN) && c.Ligne >= grid.rows - 1) {
+    moved();
+    if (first < grid.lastFirstRow) {
+      first += 1;
+      redraw(first);
+    }
+  }
+  if (n >= kRepeatFrames && KeyDown(k.KUP) && c.Ligne <= 0) {
+    moved();
+    if (first > 0) {
+      first -= 1;
+      redraw(first);
+    }
+  }
 }
 
 void MoveGridColumn(TCurseur& c, std::int32_t& n, int columns) { StepColumn(c, n, columns - 1, 1, true); }

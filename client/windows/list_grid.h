@@ -22,9 +22,11 @@ struct ListGrid {
   int lastFirstRow;
 };
 
-// The arrow keys while n is at the threshold: up and down move the cursor's
-// row or, at the edge, scroll the first row and redraw from it; left and
-// right move within the columns. A move plays the cursor sound and sets n := 0.
+// The arrow keys while n is at the threshold, in this order: up and down
+// within the rows, left and right within the columns, then down on the last
+// row and up on the first, which scroll the first row (when it can go that
+// way) and redraw from it. A key that acts plays the cursor sound and sets
+// n := 0, so at most one acts in a frame.
 void MoveGridCursor(TCurseur& c, std::int32_t& n, std::int32_t& first, const ListGrid& grid, void (*redraw)(int));
 // Left and right alone, within `columns`, by the same rule (the chest's grids
 // use it too).

@@ -65,7 +65,10 @@ void TSelectMChar::Move() {
 }
 
 void TSelectMChar::Draw() {
-  if (!IsDead && (EscapeDown() || !Game.SelectionActive)) {
+  // Every end pauses once, in the last Draw: Escape, a cleared
+  // SelectionActive, or a step routine that has killed the cursor already.
+  if (!closed_ && (IsDead || EscapeDown() || !Game.SelectionActive)) {
+    closed_ = true;
     Game.SelectionActive = false;
     WindowDelay(kTargetClosePause);
     Kill();

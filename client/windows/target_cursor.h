@@ -24,8 +24,9 @@ class TSelectMChar : public TSprite {
 
   // The step routine, while SelectionActive is set.
   void Move() override;
-  // Escape or a cleared SelectionActive closes it (after a 100 ms pause);
-  // the frame shows 31 frames and hides 31.
+  // Escape or a cleared SelectionActive closes it; every end, a cursor
+  // killed by its step routine included, pauses 100 ms once. The frame shows
+  // 31 frames and hides 31.
   void Draw() override;
 
   std::int32_t Compteur = 0;
@@ -38,6 +39,10 @@ class TSelectMChar : public TSprite {
 
  protected:
   ~TSelectMChar() override = default;
+
+ private:
+  // The closing pause has been made.
+  bool closed_ = false;
 };
 
 // The trade partner's step: arrows move to the next player, Space sends the

@@ -210,6 +210,64 @@ TEST_F(ChestTest, GridsScrollToTheirLastRowsAndTheTopLeadsToTheGoldLines) {
   EXPECT_EQ(All<TCurseur>().size(), 1u);
 }
 
+// A mode change leaves the old controller's counter where its frame ends:
+// a gold line sets -1 and still counts (0), a grid sets 0 and counts (1).
+// The counter is the one the mode's next cursor starts from.
+TEST_F(ChestTest, AModeChangeLeavesTheCounterOneAboveWhatItSetAsTable) {
+  struct Case {
+    const char* what;
+    int mode, column, key, modeAfter;
+    std::int32_t* counter;
+    std::int32_t after;
+  };
+  const ClientSettings& k = K();
+  const std::vector<Case> cases{
+      {"own gold, Right", 0, 0, k.KRIGHT, 1, &Windows.CompteurOrJoueur, 0},
+      {"own gold, Down", 0, 0, k.KDOWN, 2, &Windows.CompteurOrJoueur, 0},
+      {"chest gold, Left", 1, 0, k.KLEFT, 0, &Windows.CompteurCoffreOr, 0},
+      {"chest gold, Down", 1, 0, k.KDOWN, 3, &Windows.CompteurCoffreOr, 0},
+      {"inventory grid, Right on column 1", 2, 1, k.KRIGHT, 3, &Windows.CompteurCoffreInventaire, 1},
+      {"inventory grid, Up on the top row", 2, 1, k.KUP, 0, &Windows.CompteurCoffreInventaire, 1},
+      {"chest grid, Left on column 0", 3, 0, k.KLEFT, 2, &Windows.CompteurCoffreGrille, 1},
+      {"chest grid, Up on the top row", 3, 0, k.KUP, 1, &Windows.CompteurCoffreGrille, 1},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    TCoffre* chest = Open();
+    if (t.mode != 0) {
+      Cursor()->Kill();
+      chest->ChoixMode(t.mode);
+      Frames(12);
+    }
+    Cursor()->Colonne = t.column;
+    Hold({t.key});
+    Frame();
+    Release();
+    EXPECT_EQ(chest->Mode, t.modeAfter);
+    EXPECT_EQ(*t.counter, t.after);
+    EXPECT_EQ(All<TCurseur>().size(), 1u);
+    const int channel = t.mode < 2 ? 1 : t.column;
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Sound\\Cursor1.wav@" + std::to_string(channel)}));
+    Game.CoffreOpen = false;
+    Frames(2);
+  }
+
+  // Back in the inventory grid, its new cursor starts from that 1: a key
+  // held acts in the grid's tenth frame.
+  TCoffre* chest = Open();
+  Cursor()->Kill();
+  chest->ChoixMode(2);
+  Frames(12);
+  Press(k.KUP);
+  ASSERT_EQ(chest->Mode, 0);
+  Hold({k.KDOWN});
+  Frame();
+  ASSERT_EQ(chest->Mode, 2);
+  EXPECT_EQ(Windows.CompteurCoffreInventaire, 1);
+  EXPECT_EQ(FramesUntil([&] { return Cursor()->Ligne == 1; }, 20), 10);
+  Release();
+}
+
 TEST_F(ChestTest, TheScriptsHookMakesTheChestAndEscapeClosesIt) {
   InstallRoomLinks();
   TSprite* chest = ScriptHooks.NewCoffre("Coffre");

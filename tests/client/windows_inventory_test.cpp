@@ -215,6 +215,56 @@ TEST_F(InvWindowTest, TheGridScrollsToRow17AndTheArrowsFollow) {
   EXPECT_EQ(c->Ligne, 0);
 }
 
+// Two keys held on an edge row: moves within the grid come first (up, down,
+// left, right), then the scroll down on row 16 and up on row 0, and the key
+// that acts sets the counter to 0, so exactly one acts.
+TEST_F(InvWindowTest, OnAnEdgeRowAMoveWinsOverTheScrollAsTable) {
+  TCurseur* c = OpenGrid();
+  ASSERT_NE(c, nullptr);
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    int row, column, first;
+    int rowAfter, columnAfter, firstAfter;
+  };
+  const ClientSettings& k = K();
+  const std::vector<Case> cases{
+      {"up and left on row 0", {k.KUP, k.KLEFT}, 0, 1, 5, 0, 0, 5},
+      {"up and right on row 0 at the top", {k.KUP, k.KRIGHT}, 0, 0, 0, 0, 1, 0},
+      {"down and left on row 16", {k.KDOWN, k.KLEFT}, 16, 2, 3, 16, 1, 3},
+      {"down and right on row 16 at the bottom", {k.KDOWN, k.KRIGHT}, 16, 0, 17, 16, 1, 17},
+      {"down and up on row 0", {k.KUP, k.KDOWN}, 0, 1, 5, 1, 1, 5},
+      {"up and down on row 16", {k.KUP, k.KDOWN}, 16, 1, 5, 15, 1, 5},
+      {"up and left on row 0, column 0: the scroll", {k.KUP, k.KLEFT}, 0, 0, 5, 0, 0, 4},
+      {"down and right on row 16, column 2: the scroll", {k.KDOWN, k.KRIGHT}, 16, 2, 3, 16, 2, 4},
+      {"up and left on row 0, column 0, at the top: only the sound", {k.KUP, k.KLEFT}, 0, 0, 0, 0, 0, 0},
+      {"down on row 16 at the bottom: only the sound", {k.KDOWN}, 16, 1, 17, 16, 1, 17},
+      {"left and right on a middle row", {k.KLEFT, k.KRIGHT}, 8, 1, 5, 8, 0, 5},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    c->Ligne = t.row;
+    c->Colonne = t.column;
+    Windows.PremiereLigneInv = t.first;
+    Windows.CompteurInventaire = kRepeatFrames;
+    TakeSounds();
+    held = t.keys;
+    Frame();
+    EXPECT_EQ(c->Ligne, t.rowAfter);
+    EXPECT_EQ(c->Colonne, t.columnAfter);
+    EXPECT_EQ(Windows.PremiereLigneInv, t.firstAfter);
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Sound\\Cursor1.wav@" + std::to_string(t.columnAfter)}));
+    EXPECT_EQ(Windows.CompteurInventaire, 1);
+    // Still held: nothing more until the counter is ready again.
+    Frames(8);
+    EXPECT_EQ(c->Ligne, t.rowAfter);
+    EXPECT_EQ(c->Colonne, t.columnAfter);
+    EXPECT_EQ(Windows.PremiereLigneInv, t.firstAfter);
+    EXPECT_TRUE(TakeSounds().empty());
+    Release();
+  }
+}
+
 TEST_F(InvWindowTest, QuickKeysBindUnbindAndIgnoreWhatIsNoConsumable) {
   Put(0, kPotion);
   Put(1, kSword);

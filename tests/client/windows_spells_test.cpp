@@ -4,6 +4,8 @@
 #include <SDL_net.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -349,6 +351,43 @@ TEST_F(SpellTest, ASpellWithoutTargetCastsAtOnceWithoutTheCastingSound) {
   EXPECT_EQ(calls, (std::vector<std::string>{"vie", "mana"}));
 }
 
+// However the cursor ends, closed by its Draw or killed by the step routine
+// first, its last Draw pauses the client once.
+TEST_F(SpellTest, EveryEndOfTheCursorPausesOnceAsTable) {
+  AddCharacter("Loup\\1", 21, 20, kSpriteMonster);
+  struct Case {
+    const char* what;
+    std::function<void()> end;
+  };
+  const std::vector<Case> cases{
+      {"Escape", [&] { Aim(kFeu); Ready(); Press(K().KESCAPE); }},
+      {"a cast on a monster", [&] { Aim(kFeu); Ready(); Press(K().KRETURN); }},
+      {"a cast at the first step", [&] { Aim(kEclair); }},
+      {"no target to the right", [&] { Aim(kFeu); Ready(); Press(K().KRIGHT); }},
+      {"a spell without target", [&] { Aim(kAura); }},
+      {"a spell without target refused", [&] { World.ZoneType = 0; Aim(kAura); }},
+      {"magic blocked at the first step", [&] { Game.Joueur.BloqueMagie = true; Aim(kFeu); }},
+      {"magic blocked later", [&] { Aim(kFeu); Ready(); Game.Joueur.BloqueMagie = true; }},
+      {"the scroll gone", [&] { Read(5); Ready(); Game.Joueur.Inventaire[5] = 0; }},
+      {"no player sprite", [&] { Aim(kSoin); Ready(); Player = nullptr; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    calls.clear();
+    k.end();
+    Frames(12);
+    EXPECT_FALSE(Game.SelectionActive);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "wait100"), 1);
+    for (TSprite* s : engine->Sprites) EXPECT_EQ(dynamic_cast<TSelectMChar*>(s), nullptr);
+    World.ZoneType = 1;
+    Game.Joueur.BloqueMagie = false;
+    Game.Joueur.CurrentMag = 40;
+    Game.DerniereCible.clear();
+    Player = player;
+    CloseAll();
+  }
+}
+
 TEST_F(SpellTest, TheLastTargetIsTakenUpAgainWhileItIsThere) {
   TMChar* near = AddCharacter("Loup\\1", 21, 20, kSpriteMonster);
   TMChar* far = AddCharacter("Loup\\2", 28, 26, kSpriteMonster);
@@ -511,6 +550,45 @@ TEST_F(SpellTest, TheSpellListScrollsToEntryNinetyNineAndBindsAndChooses) {
   Frames(2);
   EXPECT_FALSE(Windows.MagieMenu);
   EXPECT_FALSE(Windows.FlecheHaut);
+}
+
+// The list's two columns and its last first row: on an edge row a move
+// within the list wins over the scroll, which acts only when no move can.
+TEST_F(SpellTest, OnTheListsEdgeRowsAMoveWinsOverTheScrollAsTable) {
+  OpenMagieMenu();
+  TCurseur* c = One<TCurseur>();
+  ASSERT_NE(c, nullptr);
+  Frames(12);
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    int row, column, first;
+    int rowAfter, columnAfter, firstAfter;
+  };
+  const ClientSettings& k = K();
+  const int last = kMagieLastFirstRow;
+  const std::vector<Case> cases{
+      {"up and left on row 0", {k.KUP, k.KLEFT}, 0, 1, 4, 0, 0, 4},
+      {"down and right on row 16 at the bottom", {k.KDOWN, k.KRIGHT}, 16, 0, last, 16, 1, last},
+      {"down and right on row 16, column 1: the scroll", {k.KDOWN, k.KRIGHT}, 16, 1, last - 1, 16, 1, last},
+      {"down on row 16, column 1, at the bottom: only the sound", {k.KDOWN, k.KRIGHT}, 16, 1, last, 16, 1, last},
+      {"up and right on row 0, column 1, at the top: only the sound", {k.KUP, k.KRIGHT}, 0, 1, 0, 0, 1, 0},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    c->Ligne = t.row;
+    c->Colonne = t.column;
+    Windows.PremiereLigneMagie = t.first;
+    Windows.CompteurMagie = kRepeatFrames;
+    TakeSounds();
+    held = t.keys;
+    Frame();
+    Release();
+    EXPECT_EQ(c->Ligne, t.rowAfter);
+    EXPECT_EQ(c->Colonne, t.columnAfter);
+    EXPECT_EQ(Windows.PremiereLigneMagie, t.firstAfter);
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Sound\\Cursor1.wav@" + std::to_string(t.columnAfter)}));
+  }
 }
 
 TEST_F(SpellTest, TheMenusMagieOpensTheListThroughItsHook) {
