@@ -295,7 +295,9 @@ TablesFixture Tables() {
   heal.AnimDuree = 42;
   heal.CoutMana = 5;
   heal.ModeCible = 0;
-  heal.AnimLanceur = 30;
+  // Casting at a target hides the caster for these frames: three phases of
+  // three, over in a blink.
+  heal.AnimLanceur = 9;
   SpellFixture spark = heal;
   spark.Nom = "Etincelle";
   spark.Description = "Une d\xE9" "charge qui mord la cible.";
