@@ -8,7 +8,10 @@ PACKAGES=(
   libsdl1.2-dev libsdl-net1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev
   libfltk1.3-dev libsodium-dev zlib1g-dev libdeflate-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core python3
+  xvfb xauth python3
+  # The client's font in the demo and the tests: Liberation Sans has the
+  # Arial metrics the windows are laid out for; DejaVu Sans is the fallback.
+  fonts-liberation2 fonts-dejavu-core
   clang-14 libclang-rt-14-dev llvm-14
 )
 

@@ -47,7 +47,7 @@ std::vector<PageFixture> VillagerPages() {
                        "Message('Suis la route vers l'est : le portail est au bout.')",
                        "OnResult('Non')",
                        "Message('Alors prends garde : les loups r\xF4" "dent au sud-est.')",
-                       "AddObject(Potion de soin)",
+                       "AddObject(Potion de vie)",
                        "Serveur[prevenu]=1",
                        "QueryEnd"};
   return {veteran, villager};

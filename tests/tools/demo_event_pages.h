@@ -46,7 +46,7 @@ inline constexpr int kShopX = 5, kShopY = 9;
 inline constexpr int kShopkeeperX = 5, kShopkeeperY = 7;
 inline constexpr int kChestX = 5, kChestY = 10;
 inline constexpr const char* kShopDefinition =
-    "Magasin('Marchand','Potion de soin','Fiole de mana','Ep\xE9" "e courte')";
+    "Magasin('Marchand','Potion de vie','Fiole bleue','Ep\xE9" "e courte')";
 // The forest's sign, north of its road further east, read like the meadow's.
 inline constexpr int kForestSignX = 10, kForestSignY = 7;
 PageFixture ShopkeeperPage();

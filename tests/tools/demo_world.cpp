@@ -151,7 +151,7 @@ MapModel Foret() {
   m.Record.Musique = "Sound\\foret.wav";
   m.Record.Effect = 4;  // rain
   m.Pages = {Portal(0, 9, "Prairie", 26, 10), Portal(21, 2, "Grotte", 3, 9),
-             Sign(kForestSignX, kForestSignY, "La grotte au nord-est est sombre. Les araign\xE9" "es aiment la pluie.")};
+             Sign(kForestSignX, kForestSignY, "La grotte au nord-est est sombre. Gare aux araign\xE9" "es !")};
   for (const PageFixture& p : {demo::ShopkeeperPage(), demo::ChestPage()}) m.Pages.push_back(p);
   return m;
 }
@@ -216,8 +216,10 @@ TablesFixture Tables() {
     if (maps[i].Fond.empty()) t.Fonds.push_back(FondFixture{static_cast<std::int32_t>(i), ""});
   }
 
+  // The names fit the inventory's 75 units with a quick key's "A:" in front
+  // and the chest's 70 units.
   ObjectFixture potion;
-  potion.Nom = "Potion de soin";
+  potion.Nom = "Potion de vie";
   potion.Description = "Rend 20 points de vie.";
   potion.Vie = 20;
   potion.Prix = 10;
@@ -229,25 +231,25 @@ TablesFixture Tables() {
   sword.Prix = 40;
   sword.ReqForce = 5;
   ObjectFixture shield;
-  shield.Nom = "Bouclier de bois";
+  shield.Nom = "Ecu de bois";
   shield.Description = "Arr\xEAte les crocs les moins d\xE9termin\xE9s.";
   shield.Type = 5;
   shield.Defense = 2;
   shield.Prix = 30;
   ObjectFixture cape;
-  cape.Nom = "Cape en peau de loup";
-  cape.Description = "Chaude et un peu odorante.";
+  cape.Nom = "Cape velue";
+  cape.Description = "En peau de loup, un peu odorante.";
   cape.Type = 4;
   cape.Defense = 1;
   cape.Constit = 1;
   cape.Prix = 25;
   ObjectFixture mana;
-  mana.Nom = "Fiole de mana";
+  mana.Nom = "Fiole bleue";
   mana.Description = "Rend 15 points de magie.";
   mana.Mag = 15;
   mana.Prix = 12;
   ObjectFixture scroll;
-  scroll.Nom = "Parchemin d'\xE9tincelle";
+  scroll.Nom = "Parchemin";
   scroll.Description = "Lance une \xE9tincelle, une seule fois.";
   scroll.Sort = 2;
   scroll.Prix = 15;
@@ -255,7 +257,7 @@ TablesFixture Tables() {
 
   // Equipment: a second weapon to put on in place of the sword.
   ObjectFixture axe;
-  axe.Nom = "Hache de b\xFB" "cheron";
+  axe.Nom = "Hache";
   axe.Description = "Lourde, elle se manie \xE0 deux mains.";
   axe.Type = 2;
   axe.Force = 2;
@@ -293,7 +295,9 @@ TablesFixture Tables() {
   heal.AnimDuree = 42;
   heal.CoutMana = 5;
   heal.ModeCible = 0;
-  heal.AnimLanceur = 30;
+  // Casting at a target hides the caster for these frames: three phases of
+  // three, over in a blink.
+  heal.AnimLanceur = 9;
   SpellFixture spark = heal;
   spark.Nom = "Etincelle";
   spark.Description = "Une d\xE9" "charge qui mord la cible.";
@@ -357,10 +361,12 @@ std::string WorldIni(std::int32_t revision) {
   // Name | map | sheet | guild | route (half-cells, x y pairs).
   // Her round stays within reach of the start (18 half-cells), where she trades.
   line("Player1", "Mireille|Prairie|Chipset\\mireille.png|Les Veilleurs|14 20 46 20 28 20 28 8 28 20");
-  line("Say1", "Mireille|Bonjour ! Tu es nouveau par ici ?");
-  line("Say2", "Mireille|Les loups du sud-est ne sont pas bien m\xE9" "chants, mais ils mordent.");
-  line("Say3", "Mireille|Appuie sur S pour frapper, D pour te d\xE9" "fendre.");
-  line("Say4", "Mireille|Le portail \xE0 l'est m\xE8ne \xE0 la for\xEAt.");
+  // Her lines fill at most the two rows of a bubble, cut (every 20
+  // characters) between two words.
+  line("Say1", "Mireille|Bonjour, voyageur ! Tu es nouveau ici ?");
+  line("Say2", "Mireille|Les loups mordent ! Evite le sud-est.");
+  line("Say3", "Mireille|Touche S : frapper. Touche D : parer.");
+  line("Say4", "Mireille|Le portail de l'est m\xE8ne \xE0 la for\xEAt.");
   line("ServerVar1", std::string(kSignVariable) + "|" + kSignVariableValue);
   // Equipment and the character sheet: the second weapon, points to spend.
   line("StartObjects", std::to_string(kSecondWeaponSlot) + " " + std::to_string(kSecondWeapon));

@@ -260,8 +260,11 @@ RgbPicture Artwork(int w, int h, int split, Rgb upper, Rgb lower, Rgb bar) {
 }
 
 std::string FreeSansFontPath() {
-  static const char* candidates[] = {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-                                     "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+  // Liberation Sans has Arial's metrics, which the windows' layouts are
+  // measured for: fonts-liberation2 (the set-up's) first, then the older
+  // fonts-liberation; DejaVu Sans, wider, only when neither is installed.
+  static const char* candidates[] = {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                                     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
   struct stat st {};
   for (const char* c : candidates)

@@ -78,7 +78,8 @@ IndexedPicture DarknessMask();  // "SDL_Ob.dll", 320 x 240, a clear hole in the 
 RgbPicture Artwork(int w, int h, int split, Rgb upper, Rgb lower, Rgb bar);
 
 // The font of the client: "arial.ttf" is a free sans font copied under that
-// name. Returns the installed path.
+// name, Liberation Sans (Arial's metrics) when installed, else DejaVu Sans.
+// Returns the installed path.
 std::string InstallFont(const std::string& clientDir);
 // Path of the free sans font the tests use.
 std::string FreeSansFontPath();

@@ -446,7 +446,7 @@ void PlayMapEvents(const std::string& base) {
   // The villager's gift and the warning reached the server as change
   // reports it decoded and took.
   const std::string serverLog = ReadFile(base + "server.log");
-  EXPECT_THAT(serverLog, ::testing::HasSubstr(",AddObject(Potion de soin),1"));
+  EXPECT_THAT(serverLog, ::testing::HasSubstr(",AddObject(Potion de vie),1"));
   EXPECT_THAT(serverLog, ::testing::HasSubstr(",Serveur[prevenu],1"));
   EXPECT_THAT(serverLog, ::testing::Not(::testing::HasSubstr("change report refused")));
 }
