@@ -429,13 +429,14 @@ void World::Say(int session, const std::string& text) {
   const std::string lower = Lower(text);
   for (Bot& b : bots_) {
     if (b.Map != HeroMap()) continue;
+    // Fixed answers fit one row of a bubble (20 characters).
     std::string reply;
     if (lower.find("bonjour") != std::string::npos || lower.find("salut") != std::string::npos)
       reply = "Bonjour " + config_.Character + " !";
     else if (lower.find("loup") != std::string::npos)
-      reply = "Les loups ? Au sud-est, pr\xE8s des buissons.";
+      reply = "Loups ? Au sud-est !";
     else if (lower.find('?') != std::string::npos)
-      reply = "Bonne question... demande au villageois.";
+      reply = "Vois le villageois !";
     else
       reply = "Je t'entends, " + config_.Character + ".";
     b.Replies.emplace_back(4, reply);
