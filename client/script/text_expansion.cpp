@@ -112,10 +112,9 @@ void ServerStep(std::string& text, int depth) {
   }
 }
 
-// A decimal index; anything else, or an overflow, reads as 0.
-std::int64_t IndexValue(std::string_view index) { return ReadWholeNumber(index).value_or(0); }
-
-// "Variable[n]" and "Bool[n]": the index runs to the next "]".
+// "Variable[n]" and "Bool[n]": the index runs to the next "]". An index that
+// is no decimal number within 64 bits raises a ConversionError, which ends
+// the expansion and the script line that asked for it.
 void IndexedStep(std::string& text, std::string_view open, const std::function<std::string(std::int64_t)>& value) {
   for (int n = 0;; ++n) {
     const std::size_t at = text.find(open);
@@ -126,7 +125,7 @@ void IndexedStep(std::string& text, std::string_view open, const std::function<s
     const std::size_t close = text.find(']', start);
     if (close == std::string::npos) return Stopped("Index sans ]");
     const std::string index = text.substr(start, close - start);
-    if (!ReplaceAll(text, std::string(open) + index + "]", value(IndexValue(index)))) return Stopped("Texte trop long");
+    if (!ReplaceAll(text, std::string(open) + index + "]", value(WholeNumber(index)))) return Stopped("Texte trop long");
   }
 }
 

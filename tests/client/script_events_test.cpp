@@ -393,12 +393,16 @@ TEST_F(EventEngineTest, ATimerMarkFiresOnTheFirstRunAfterItsTimer) {
 
 // A page whose condition asks the server for a variable over a link that is
 // gone: the engine logs it, takes the next page and the frame goes on.
+// So does one whose text holds a script-array index that is no number.
 TEST_F(EventEngineTest, APageConditionTheLinkCannotDecideDoesNotHold) {
-  LoadPages({ScriptPage(12, 12, {"Serveur[Panneau]=1"}, {}, "Panneau"), ScriptPage(12, 12, {}, {}, "Panneau")});
-  ASSERT_EQ(Game.Link, nullptr);
-  EXPECT_NO_THROW(GereEvenements(true));
-  EXPECT_EQ(World.EventGrid(12, 12).PageCourante, 1);
-  EXPECT_NO_THROW(GereEvenements(false));
+  for (const char* condition : {"Serveur[Panneau]=1", "Variable[x]=0", "%Force%<=Bool[]"}) {
+    SCOPED_TRACE(condition);
+    LoadPages({ScriptPage(12, 12, {condition}, {}, "Panneau"), ScriptPage(12, 12, {}, {}, "Panneau")});
+    ASSERT_EQ(Game.Link, nullptr);
+    EXPECT_NO_THROW(GereEvenements(true));
+    EXPECT_EQ(World.EventGrid(12, 12).PageCourante, 1);
+    EXPECT_NO_THROW(GereEvenements(false));
+  }
 }
 
 TEST_F(EventEngineTest, EveryWaitStateEnds) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/script/expression.h"
 #include "client/script/text_expansion.h"
 #include "tests/client/script_test_support.h"
 
@@ -77,13 +78,23 @@ TEST_F(ExpansionTest, VariablesAndFlags) {
   ExpectAll({
       {"Variable[7]+Variable[0]=Variable[7]", "-5+11=-5"},
       {"Variable[500]", "99"},
-      // Outside the range, negative, not a number or overflowing: 0 / index 0.
-      {"Variable[501] Variable[-1]", "0 0"},
-      {"Variable[abc] Variable[] Variable[99999999999999999999]", "11 11 11"},
+      // Outside the range or negative: 0. A sign is part of a number.
+      {"Variable[501] Variable[-1] Variable[+7]", "0 0 -5"},
       {"Bool[10]Bool[11]Bool[2007]Bool[2008]Bool[0]", "10100"},
       // Without its "]" the rest of the text stays.
       {"Variable[0] et Variable[7", "11 et Variable[7"},
   });
+  // An index that is no decimal number within 64 bits cannot be read, also
+  // when an earlier step brought it in.
+  Game.Joueur.String1 = "Bool[deux]";
+  World.ServerVarNames = {"Porte"};
+  World.ServerVarValues = {"Variable[ 1]"};
+  for (const char* text : {"Variable[abc]", "a Variable[] b", "Variable[99999999999999999999]", "Variable[1.5]",
+                           "Bool[%Lvl%]", "Bool[1..3]", "Variable[0] Bool[+]", "Serveur[Porte]", "%max(Bool[x],1)%"}) {
+    EXPECT_THROW(SubstituteVariables(text), ConversionError) << text;
+  }
+  // A player token's value comes after the index steps: it stays as text.
+  EXPECT_EQ(SubstituteVariables("%String1%"), "Bool[deux]");
 }
 
 TEST_F(ExpansionTest, Functions) {
