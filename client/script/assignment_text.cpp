@@ -42,7 +42,13 @@ IndexRange ParseIndexRange(std::string_view text, int last) {
 }
 
 std::int64_t AssignedValue(const std::string& right) {
-  return TruncateToInt64(EvalueExpression(SubstituteVariables(right).substr(0, 255)));
+  std::uint8_t err = 0;
+  return AssignedValue(right, err);
+}
+
+std::int64_t AssignedValue(const std::string& right, std::uint8_t& err) {
+  std::uint8_t pos = 0;
+  return TruncateToInt64(EvalueExpression(SubstituteVariables(right).substr(0, 255), err, pos));
 }
 
 }  // namespace qm

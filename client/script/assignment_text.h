@@ -28,8 +28,9 @@ struct IndexRange {
 IndexRange ParseIndexRange(std::string_view text, int last);
 
 // The value of a right side: expanded, cut to 255 characters, evaluated and
-// cut toward zero (an evaluation error gives 0).
+// cut toward zero (an evaluation error gives 0, and its code in `err`).
 std::int64_t AssignedValue(const std::string& right);
+std::int64_t AssignedValue(const std::string& right, std::uint8_t& err);
 
 // The low bits a field of that width keeps.
 inline std::int8_t Low8(std::int64_t v) { return static_cast<std::int8_t>(static_cast<std::uint8_t>(v)); }
