@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "client/script/expression.h"
 #include "client/script/text_expansion.h"
@@ -115,6 +116,35 @@ TEST_F(ExpansionTest, Functions) {
   // A %rand( inside %max( is drawn first.
   clock.QueueRandom(8);
   EXPECT_EQ(SubstituteVariables("%max(%rand(10)%,5)%"), "8");
+}
+
+// Every value a %rand( reads has all of 0..v-1 within reach through the
+// game's clock: up to the clock's int in one draw, beyond it in four 16-bit
+// draws from the highest, the few that would favour low numbers drawn again.
+TEST_F(ExpansionTest, RandReachesTheTopOfEveryRangeThroughTheClock) {
+  struct Case {
+    const char* what;
+    const char* in;
+    std::vector<int> draws;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {"the clock's widest single draw", "%rand(2147483647)%", {2147483646}, "2147483646"},
+      {"one past it", "%rand(2147483648)%", {0, 0, 0x7FFF, 0xFFFF}, "2147483647"},
+      {"an expression", "%rand(3000000000+Variable[0])%", {0, 0, 0xB2D0, 0x5E0A}, "3000000010"},
+      {"the widest the evaluator gives", "%rand(9223372036854774784)%", {0x7FFF, 0xFFFF, 0xFFFF, 0xFBFF},
+       "9223372036854774783"},
+      // 2^64 mod v is 2048 here: 5 is drawn again.
+      {"a low draw drawn again", "%rand(9223372036854774784)%", {0, 0, 0, 5, 0, 0, 0, 2048}, "2048"},
+      {"wider than 64 bits: no range", "%rand(99999999999999999999)%", {}, "0"},
+  };
+  for (const Case& c : cases) {
+    for (int d : c.draws) clock.QueueRandom(d);
+    EXPECT_EQ(SubstituteVariables(c.in), c.out) << c.what;
+    // Each draw was taken, and no more: a spare one would come out here.
+    clock.QueueRandom(7);
+    EXPECT_EQ(SubstituteVariables("%rand(10)%"), "7") << c.what;
+  }
 }
 
 TEST_F(ExpansionTest, EventProperties) {
