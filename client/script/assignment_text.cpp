@@ -1,8 +1,6 @@
 #include "client/script/assignment_text.h"
 
 #include <algorithm>
-#include <charconv>
-#include <optional>
 
 #include "client/script/expression.h"
 #include "client/script/text_expansion.h"
@@ -31,40 +29,26 @@ std::string IndexText(std::string_view left, bool toClosingBracket) {
   return WithoutLast(rest);
 }
 
-std::int64_t DecimalOrZero(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  std::int64_t v = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  return (r.ec == std::errc() && r.ptr == text.data() + text.size()) ? v : 0;
-}
-
-IndexConversionError::IndexConversionError(std::string_view index)
-    : std::runtime_error("Index invalide : \"" + std::string(index.substr(0, 100)) + "\"") {}
-
-namespace {
-
-std::int64_t IndexNumber(std::string_view text) {
-  const std::optional<std::int64_t> n = ReadWholeNumber(text);
-  if (!n) throw IndexConversionError(text);
-  return *n;
-}
-
-}  // namespace
-
 IndexRange ParseIndexRange(std::string_view text, int last) {
   std::int64_t a = 0, b = 0;
   if (const auto dots = text.find(".."); dots != std::string_view::npos) {
-    a = IndexNumber(text.substr(0, dots));
-    b = IndexNumber(text.substr(dots + 2));
+    a = WholeNumber(text.substr(0, dots));
+    b = WholeNumber(text.substr(dots + 2));
   } else {
-    a = b = IndexNumber(text);
+    a = b = WholeNumber(text);
   }
   return {static_cast<int>(std::clamp<std::int64_t>(a, 0, last + 1LL)),
           static_cast<int>(std::clamp<std::int64_t>(b, -1, last))};
 }
 
 std::int64_t AssignedValue(const std::string& right) {
-  return TruncateToInt64(EvalueExpression(SubstituteVariables(right).substr(0, 255)));
+  std::uint8_t err = 0;
+  return AssignedValue(right, err);
+}
+
+std::int64_t AssignedValue(const std::string& right, std::uint8_t& err) {
+  std::uint8_t pos = 0;
+  return TruncateToInt64(EvalueExpression(SubstituteVariables(right).substr(0, 255), err, pos));
 }
 
 }  // namespace qm

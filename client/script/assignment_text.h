@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -20,27 +19,18 @@ std::string WithoutLast(std::string_view text);
 // "Bool[...]" (up to the last character of the text).
 std::string IndexText(std::string_view left, bool toClosingBracket);
 
-// An index of a script array that is no decimal number ("12]", "%Lvl%", an
-// empty one): the line cannot be run, and the script ends there.
-class IndexConversionError : public std::runtime_error {
- public:
-  explicit IndexConversionError(std::string_view index);
-};
-
-// "n" or "a..b", each a decimal number within 64 bits (else
-// IndexConversionError), kept to 0..last: slots beyond the array are
-// skipped. First > Last: nothing.
+// "n" or "a..b", each a decimal number within 64 bits (else a
+// ConversionError), kept to 0..last: slots beyond the array are skipped.
+// First > Last: nothing.
 struct IndexRange {
   int First = 0, Last = -1;
 };
 IndexRange ParseIndexRange(std::string_view text, int last);
 
-// A decimal number, or 0 when the text is none.
-std::int64_t DecimalOrZero(std::string_view text);
-
 // The value of a right side: expanded, cut to 255 characters, evaluated and
-// cut toward zero (an evaluation error gives 0).
+// cut toward zero (an evaluation error gives 0, and its code in `err`).
 std::int64_t AssignedValue(const std::string& right);
+std::int64_t AssignedValue(const std::string& right, std::uint8_t& err);
 
 // The low bits a field of that width keeps.
 inline std::int8_t Low8(std::int64_t v) { return static_cast<std::int8_t>(static_cast<std::uint8_t>(v)); }

@@ -158,10 +158,18 @@ void SetServerVar(Call& c) {
     const std::ptrdiff_t i = IndexOfServerVariable(c.w, key);
     value = (i >= 0 ? c.w.ServerVarValues[static_cast<std::size_t>(i)] : std::string()) + text;
   } else {
-    std::uint8_t err = 0, pos = 0;
-    const double v = EvalueExpression(right.substr(0, 255), err, pos);
-    const std::int64_t n = TruncateToInt64(v);
-    value = (err > 0 || n == kNotANumber) ? right : std::to_string(n);
+    // The value of the expanded text, as every right side has: a token that
+    // the expansion brought in (a string holding "%Gold%") gives its value.
+    bool number = false;
+    std::int64_t n = 0;
+    try {
+      std::uint8_t err = 0;
+      n = AssignedValue(right, err);
+      number = err == kExprOk && n != kNotANumber;
+    } catch (const ConversionError&) {
+      // A value that cannot be read is kept as text, as any other.
+    }
+    value = number ? std::to_string(n) : right;
   }
   SetServerVariable(c.w, name, value);
   c.Report();

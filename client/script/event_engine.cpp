@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "client/graphics/character_sprites.h"
@@ -87,16 +90,25 @@ void RandomWalker(TEventCell& cell, const TEventPage& p, int x, int y) {
   if (TEventCell* here = World.EventGrid.Find(x, y)) here->CompteurPas = 0;
 }
 
+// A frame's source, kept to 32 bits: the sheet place of a map file's page
+// may lie anywhere.
+std::int32_t FrameSource(std::int32_t start, std::int16_t size, std::int32_t frame) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(std::int64_t{start} + std::int64_t{size} * frame, INT32_MIN, INT32_MAX));
+}
+
+// The frame count is Direction when it is above 0, else NumAnim when that
+// is; NumAnim above 0 still lays the frames out in a row, else in a column.
 void AnimateInPlace(TEventCell& cell, const TEventPage& p) {
   cell.CompteurPas += 1;
-  const int frames = p.NumAnim > 0 ? p.NumAnim : (p.Direction > 0 ? p.Direction : 0);
+  const int frames = p.Direction > 0 ? p.Direction : (p.NumAnim > 0 ? p.NumAnim : 0);
   if (cell.CompteurPas >= frames) cell.CompteurPas = 0;
   auto* sprite = dynamic_cast<TFChar*>(cell.Sprite.get());
   if (!sprite) return;
   if (p.NumAnim > 0)
-    sprite->SetSource(p.X + p.W * cell.CompteurPas, p.Y);
+    sprite->SetSource(FrameSource(p.X, p.W, cell.CompteurPas), p.Y);
   else
-    sprite->SetSource(p.X, p.Y + p.H * cell.CompteurPas);
+    sprite->SetSource(p.X, FrameSource(p.Y, p.H, cell.CompteurPas));
 }
 
 void Follower(TEventCell& cell, const TEventPage& p, int x, int y) {

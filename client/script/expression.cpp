@@ -144,4 +144,13 @@ std::optional<std::int64_t> ReadWholeNumber(std::string_view text) {
   return value;
 }
 
+ConversionError::ConversionError(std::string_view text)
+    : std::runtime_error("Nombre invalide : \"" + std::string(text.substr(0, 100)) + "\"") {}
+
+std::int64_t WholeNumber(std::string_view text) {
+  const std::optional<std::int64_t> n = ReadWholeNumber(text);
+  if (!n) throw ConversionError(text);
+  return *n;
+}
+
 }  // namespace qm

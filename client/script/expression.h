@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,16 @@ std::int64_t TruncateToInt64(double value);
 // A whole decimal number: an optional sign and digits, nothing else, within
 // 64 bits; none otherwise.
 std::optional<std::int64_t> ReadWholeNumber(std::string_view text);
+
+// A text that has to be a whole decimal number and is none: a script-array
+// index ("12]", "%Lvl%", an empty one) on either side of a line, or a facing
+// ("haut"). The line cannot be run, and the script ends there.
+class ConversionError : public std::runtime_error {
+ public:
+  explicit ConversionError(std::string_view text);
+};
+
+// ReadWholeNumber, or a ConversionError.
+std::int64_t WholeNumber(std::string_view text);
 
 }  // namespace qm

@@ -13,6 +13,7 @@
 #include "client/scene/event_pages.h"
 #include "client/scene/map_loading.h"
 #include "client/script/assignment_text.h"
+#include "client/script/expression.h"
 #include "client/script/script_double.h"
 #include "client/script/script_state.h"
 #include "client/script/text_expansion.h"
@@ -156,9 +157,10 @@ Outcome AssignCase(Context& c, bool x) {
   return Outcome::Local;
 }
 
-// Only a facing the sprites can draw is taken.
+// The right side as written must be a decimal number (else the script ends
+// at this line); only a facing the sprites can draw is taken.
 Outcome AssignDirection(Context& c) {
-  const std::int64_t v = DecimalOrZero(c.right);
+  const std::int64_t v = WholeNumber(c.right);
   if (v < 0 || v > 3) return Outcome::Local;
   c.P().Direction = static_cast<std::int32_t>(v);
   if (TMChar* d = Doublure.get()) d->Direction = c.P().Direction;

@@ -13,6 +13,7 @@
 #include "client/world/server_variables.h"
 #include "client/world/world_state.h"
 #include "qm_keys.h"
+#include "shared/clock.h"
 #include "shared/file_names.h"
 #include "shared/logger.h"
 #include "shared/net_error.h"
@@ -112,10 +113,9 @@ void ServerStep(std::string& text, int depth) {
   }
 }
 
-// A decimal index; anything else, or an overflow, reads as 0.
-std::int64_t IndexValue(std::string_view index) { return ReadWholeNumber(index).value_or(0); }
-
-// "Variable[n]" and "Bool[n]": the index runs to the next "]".
+// "Variable[n]" and "Bool[n]": the index runs to the next "]". An index that
+// is no decimal number within 64 bits raises a ConversionError, which ends
+// the expansion and the script line that asked for it.
 void IndexedStep(std::string& text, std::string_view open, const std::function<std::string(std::int64_t)>& value) {
   for (int n = 0;; ++n) {
     const std::size_t at = text.find(open);
@@ -126,7 +126,7 @@ void IndexedStep(std::string& text, std::string_view open, const std::function<s
     const std::size_t close = text.find(']', start);
     if (close == std::string::npos) return Stopped("Index sans ]");
     const std::string index = text.substr(start, close - start);
-    if (!ReplaceAll(text, std::string(open) + index + "]", value(IndexValue(index)))) return Stopped("Texte trop long");
+    if (!ReplaceAll(text, std::string(open) + index + "]", value(WholeNumber(index)))) return Stopped("Texte trop long");
   }
 }
 
@@ -164,11 +164,31 @@ void FunctionStep(std::string& text, std::string_view open, int depth,
   }
 }
 
+// A range too wide for one draw of the clock is drawn 64 bits at a time;
+// this many draws that fall short of a whole multiple of it at most.
+constexpr int kWideDrawTries = 16;
+
+// A whole number from 0 to range-1 (0 for a range of 0 or below), through
+// the game's clock for every range: one draw while it fits the clock's int,
+// else four 16-bit draws from the highest.
+std::int64_t RandomBelow(std::int64_t range) {
+  if (range <= 0) return 0;
+  Clock& clock = GameClock();
+  if (range <= INT_MAX) return clock.Random(static_cast<int>(range));
+  const auto n = static_cast<std::uint64_t>(range);
+  // 2^64 mod n: the values below it would make the low results likelier.
+  const std::uint64_t uneven = (0 - n) % n;
+  std::uint64_t r = 0;
+  for (int tries = 0; tries < kWideDrawTries; ++tries) {
+    r = 0;
+    for (int part = 0; part < 4; ++part) r = (r << 16) | static_cast<std::uint16_t>(clock.Random(1 << 16));
+    if (r >= uneven) break;
+  }
+  return static_cast<std::int64_t>(r % n);
+}
+
 std::string RandValue(const std::string& argument, int depth) {
-  const std::int64_t v = Evaluate(argument, depth);
-  if (v <= 0) return "0";
-  const int range = v > INT_MAX ? INT_MAX : static_cast<int>(v);
-  return std::to_string(GameClock().Random(range));
+  return std::to_string(RandomBelow(Evaluate(argument, depth)));
 }
 
 std::string UpperValue(const std::string& argument, int depth) { return UpperAlnum(ExpandInner(argument, depth)); }

@@ -16,7 +16,9 @@ namespace qm {
 // step (the rest stays as written); each step resolves at most a bounded
 // number of tokens and the text and the nesting of names are bounded too.
 // The seven tokens the condition tests read themselves come back unchanged
-// when they are the whole text.
+// when they are the whole text. A "Variable[" or "Bool[" index that is no
+// decimal number throws a ConversionError (expression.h): the line that
+// holds the text cannot be run.
 std::string SubstituteVariables(const std::string& text);
 
 // The event-property step alone: "%" + event name + suffix replaced by the

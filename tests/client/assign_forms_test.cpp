@@ -195,6 +195,35 @@ TEST_F(AssignFormsTest, ServerVariablesAreFetchedThenSetAndReportedAsWritten) {
   EXPECT_EQ(World.ServerVarValues[static_cast<std::size_t>(IndexOfServerVariable("porte"))], "ouverte");
 }
 
+// The right side's value is that of its expansion, expanded in turn: a
+// string holding "%Gold%" gives the gold, one naming a server variable the
+// client does not hold has it fetched first. What does not read as a number
+// (an index that is none included) is kept as the text once expanded.
+TEST_F(AssignFormsTest, AServerVariableTakesTheValueOfTheTokensItsRightSideBringsIn) {
+  Connect({[](Session& s) {
+    s.ExpectReport(R"(chvar:1,1,0,0,\d+,Alice,0,Serveur\[or\],%String1%)");
+    ExpectExactly(s, "102:Alice,0,cle");
+    s.Send("40");
+    s.ExpectReport(R"(chvar:1,1,0,1,\d+,Alice,0,Serveur\[or\],%String2%\*2)");
+    s.ExpectReport(R"(chvar:1,1,0,2,\d+,Alice,0,Serveur\[or\],%String3%)");
+  }});
+  SetServerVariable("or", "0");
+  Game.Joueur.Gold = 5000000000LL;
+  Game.Joueur.String1 = "%Gold%";
+  Game.Joueur.String2 = "Serveur[cle]";
+  Game.Joueur.String3 = "Variable[x]";
+  const auto value = [] { return World.ServerVarValues[static_cast<std::size_t>(IndexOfServerVariable("or"))]; };
+  EXPECT_TRUE(ExecuteAssignment(1, 1, 0, 0, "Serveur[or]", "%String1%"));
+  EXPECT_EQ(value(), "5000000000");
+  EXPECT_TRUE(ExecuteAssignment(1, 1, 0, 1, "Serveur[or]", "%String2%*2"));
+  EXPECT_EQ(value(), "80");
+  EXPECT_TRUE(ExecuteAssignment(1, 1, 0, 2, "Serveur[or]", "%String3%"));
+  EXPECT_EQ(value(), "Variable[x]");
+  Finish();
+  EXPECT_EQ(World.ServerVarNames, (std::vector<std::string>{"or", "cle"}));
+  EXPECT_EQ(World.ServerVarValues, (std::vector<std::string>{"Variable[x]", "40"}));
+}
+
 // Each report goes out once; a full inventory or spell list stores nothing
 // here and the server still hears of it.
 TEST_F(AssignFormsTest, AFullListStoresNothingAndStillReports) {

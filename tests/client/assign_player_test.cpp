@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/script/assignments.h"
+#include "client/script/expression.h"
 #include "client/script/script_state.h"
 #include "client/script/vocabulary.h"
 #include "client/state/frame_hooks.h"
@@ -147,7 +148,7 @@ TEST_F(AssignPlayerTest, TokensKeepTheirWidthAndBoundsAndReportWhatTheServerKeep
       {"%Bloque%", " 1", [&] { EXPECT_FALSE(Game.Bloque); }, false},
       {"%Direction%", "1", [&] { EXPECT_EQ(p.Direction, 1); }, false},
       {"%Direction%", "7", [&] { EXPECT_EQ(p.Direction, 1); }, false},
-      {"%Direction%", "haut", [&] { EXPECT_EQ(p.Direction, 0); }, false},
+      {"%Direction%", "+0", [&] { EXPECT_EQ(p.Direction, 0); }, false},
       {"%Effect%", "6",
        [&] {
          EXPECT_EQ(Game.Effect, 6);
@@ -164,6 +165,14 @@ TEST_F(AssignPlayerTest, TokensKeepTheirWidthAndBoundsAndReportWhatTheServerKeep
     EXPECT_FALSE(Game.Quitter);
     c.check();
     if (c.reported) expected.push_back(c.left + "," + c.right);
+  }
+  // A facing is read as written: one that is no decimal number cannot be
+  // set, and the line fails (the script ends there).
+  p.Direction = 2;
+  p.Lvl = 1;
+  for (const char* right : {"haut", " 1", "1 ", "%Lvl%", "", "2+1"}) {
+    EXPECT_THROW(ExecuteAssignment(0, 0, 0, 0, "%Direction%", right), ConversionError) << right;
+    EXPECT_EQ(p.Direction, 2) << right;
   }
   Finish();
   EXPECT_EQ(ReportBodies(server), expected);

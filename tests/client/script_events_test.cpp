@@ -4,6 +4,8 @@
 // timer marks, and the end of every wait state.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "client/graphics/character_sprites.h"
 #include "client/graphics/fixed_event_sprite.h"
 #include "client/graphics/map_view.h"
@@ -316,6 +318,64 @@ TEST_F(EventEngineTest, AnEventAnimatedInPlaceCyclesItsFramesEvenInADialogue) {
   EXPECT_EQ(sprite->Source.x, 48) << "only forced runs animate";
 }
 
+// The frame count is Direction when above 0, NumAnim otherwise; NumAnim
+// above 0 lays the frames out in a row, else they run down a column.
+TEST_F(EventEngineTest, DirectionAboveZeroIsTheFrameCountOfAnAnimationInPlace) {
+  struct Case {
+    const char* what;
+    std::int16_t numAnim, direction;
+    std::vector<int> xs, ys;  // the source after each forced run
+  };
+  const std::vector<Case> cases = {
+      {"both set: four frames along the row", 2, 4, {48, 64, 80, 32, 48}, {8, 8, 8, 8, 8}},
+      {"Direction alone: three frames down the column", 0, 3, {32, 32, 32, 32, 32}, {24, 40, 8, 24, 40}},
+      {"Direction below 0: NumAnim counts", 3, -2, {48, 64, 32, 48, 64}, {8, 8, 8, 8, 8}},
+      {"neither: the first frame stays", 0, 0, {32, 32, 32, 32, 32}, {8, 8, 8, 8, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PageFixture torch = ScriptPage(12, 12, {}, {}, "Torche");
+    torch.Chipset = "Chipset\\pnj.png";
+    torch.TypeAnim = 3;
+    torch.NumAnim = c.numAnim;
+    torch.Direction = c.direction;
+    torch.X = 32;
+    torch.Y = 8;
+    torch.W = torch.H = 16;
+    LoadPages({torch});
+    auto* sprite = new TFChar("Torche", "", 32, 8, 16, 16, 24, 24, 0, false);
+    SpriteEngine->AddSprite(sprite);
+    World.EventGrid(12, 12).Sprite = sprite;
+    std::vector<int> xs, ys;
+    for (std::size_t i = 0; i < c.xs.size(); ++i) {
+      GereEvenements(true);
+      xs.push_back(sprite->Source.x);
+      ys.push_back(sprite->Source.y);
+    }
+    EXPECT_EQ(xs, c.xs);
+    EXPECT_EQ(ys, c.ys);
+    sprite->Kill();
+  }
+  // A sheet place at the end of the 32-bit range: the frames stay on the
+  // sheet's last place, without overflow.
+  PageFixture far = ScriptPage(12, 12, {}, {}, "Torche");
+  far.Chipset = "Chipset\\pnj.png";
+  far.TypeAnim = 3;
+  far.NumAnim = 2;
+  far.Direction = 30000;
+  far.X = INT32_MAX - 4;
+  far.W = 32000;
+  LoadPages({far});
+  auto* sprite = new TFChar("Torche", "", 0, 0, 16, 16, 24, 24, 0, false);
+  SpriteEngine->AddSprite(sprite);
+  World.EventGrid(12, 12).Sprite = sprite;
+  GereEvenements(true);
+  const int last = sprite->Source.x;
+  GereEvenements(true);
+  EXPECT_EQ(sprite->Source.x, last);
+  EXPECT_GT(last, 0);
+}
+
 TEST_F(EventEngineTest, ATimerMarkFiresOnTheFirstRunAfterItsTimer) {
   LoadPages({ScriptPage(12, 12, {}, {}, "Horloge")});
   World.EventGrid(12, 12).MarqueTimer1 = 100;
@@ -333,12 +393,16 @@ TEST_F(EventEngineTest, ATimerMarkFiresOnTheFirstRunAfterItsTimer) {
 
 // A page whose condition asks the server for a variable over a link that is
 // gone: the engine logs it, takes the next page and the frame goes on.
+// So does one whose text holds a script-array index that is no number.
 TEST_F(EventEngineTest, APageConditionTheLinkCannotDecideDoesNotHold) {
-  LoadPages({ScriptPage(12, 12, {"Serveur[Panneau]=1"}, {}, "Panneau"), ScriptPage(12, 12, {}, {}, "Panneau")});
-  ASSERT_EQ(Game.Link, nullptr);
-  EXPECT_NO_THROW(GereEvenements(true));
-  EXPECT_EQ(World.EventGrid(12, 12).PageCourante, 1);
-  EXPECT_NO_THROW(GereEvenements(false));
+  for (const char* condition : {"Serveur[Panneau]=1", "Variable[x]=0", "%Force%<=Bool[]"}) {
+    SCOPED_TRACE(condition);
+    LoadPages({ScriptPage(12, 12, {condition}, {}, "Panneau"), ScriptPage(12, 12, {}, {}, "Panneau")});
+    ASSERT_EQ(Game.Link, nullptr);
+    EXPECT_NO_THROW(GereEvenements(true));
+    EXPECT_EQ(World.EventGrid(12, 12).PageCourante, 1);
+    EXPECT_NO_THROW(GereEvenements(false));
+  }
 }
 
 TEST_F(EventEngineTest, EveryWaitStateEnds) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "client/script/expression.h"
 #include "client/script/text_expansion.h"
 #include "tests/client/script_test_support.h"
 
@@ -77,13 +79,23 @@ TEST_F(ExpansionTest, VariablesAndFlags) {
   ExpectAll({
       {"Variable[7]+Variable[0]=Variable[7]", "-5+11=-5"},
       {"Variable[500]", "99"},
-      // Outside the range, negative, not a number or overflowing: 0 / index 0.
-      {"Variable[501] Variable[-1]", "0 0"},
-      {"Variable[abc] Variable[] Variable[99999999999999999999]", "11 11 11"},
+      // Outside the range or negative: 0. A sign is part of a number.
+      {"Variable[501] Variable[-1] Variable[+7]", "0 0 -5"},
       {"Bool[10]Bool[11]Bool[2007]Bool[2008]Bool[0]", "10100"},
       // Without its "]" the rest of the text stays.
       {"Variable[0] et Variable[7", "11 et Variable[7"},
   });
+  // An index that is no decimal number within 64 bits cannot be read, also
+  // when an earlier step brought it in.
+  Game.Joueur.String1 = "Bool[deux]";
+  World.ServerVarNames = {"Porte"};
+  World.ServerVarValues = {"Variable[ 1]"};
+  for (const char* text : {"Variable[abc]", "a Variable[] b", "Variable[99999999999999999999]", "Variable[1.5]",
+                           "Bool[%Lvl%]", "Bool[1..3]", "Variable[0] Bool[+]", "Serveur[Porte]", "%max(Bool[x],1)%"}) {
+    EXPECT_THROW(SubstituteVariables(text), ConversionError) << text;
+  }
+  // A player token's value comes after the index steps: it stays as text.
+  EXPECT_EQ(SubstituteVariables("%String1%"), "Bool[deux]");
 }
 
 TEST_F(ExpansionTest, Functions) {
@@ -104,6 +116,35 @@ TEST_F(ExpansionTest, Functions) {
   // A %rand( inside %max( is drawn first.
   clock.QueueRandom(8);
   EXPECT_EQ(SubstituteVariables("%max(%rand(10)%,5)%"), "8");
+}
+
+// Every value a %rand( reads has all of 0..v-1 within reach through the
+// game's clock: up to the clock's int in one draw, beyond it in four 16-bit
+// draws from the highest, the few that would favour low numbers drawn again.
+TEST_F(ExpansionTest, RandReachesTheTopOfEveryRangeThroughTheClock) {
+  struct Case {
+    const char* what;
+    const char* in;
+    std::vector<int> draws;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {"the clock's widest single draw", "%rand(2147483647)%", {2147483646}, "2147483646"},
+      {"one past it", "%rand(2147483648)%", {0, 0, 0x7FFF, 0xFFFF}, "2147483647"},
+      {"an expression", "%rand(3000000000+Variable[0])%", {0, 0, 0xB2D0, 0x5E0A}, "3000000010"},
+      {"the widest the evaluator gives", "%rand(9223372036854774784)%", {0x7FFF, 0xFFFF, 0xFFFF, 0xFBFF},
+       "9223372036854774783"},
+      // 2^64 mod v is 2048 here: 5 is drawn again.
+      {"a low draw drawn again", "%rand(9223372036854774784)%", {0, 0, 0, 5, 0, 0, 0, 2048}, "2048"},
+      {"wider than 64 bits: no range", "%rand(99999999999999999999)%", {}, "0"},
+  };
+  for (const Case& c : cases) {
+    for (int d : c.draws) clock.QueueRandom(d);
+    EXPECT_EQ(SubstituteVariables(c.in), c.out) << c.what;
+    // Each draw was taken, and no more: a spare one would come out here.
+    clock.QueueRandom(7);
+    EXPECT_EQ(SubstituteVariables("%rand(10)%"), "7") << c.what;
+  }
 }
 
 TEST_F(ExpansionTest, EventProperties) {

@@ -231,5 +231,56 @@ TEST_F(ScriptServerTest, DelMagieEmptiesOnlyTheSlotsOfForgottenSpellsAndShowsItO
   Game.SystemSurface = nullptr;
 }
 
+// A text the line expands (a message, a question, a prompt, a condition, an
+// assignment's right side) with a script-array index that is no decimal
+// number, and a facing that is none: the line changes nothing, the lines
+// after it do not run, the script ends there and nothing goes to the server.
+TEST_F(ScriptServerTest, AnIndexThatIsNoNumberInATextEndsTheScriptAtItsLine) {
+  ScriptHooks.ExecuteAssignment = nullptr;  // the real executor
+  Serve([](Session& s) {
+    s.ExpectReport(R"(chvar:10,11,0,0,\d+,Aldric,3,Variable\[4\],Variable\[1\]\+2)");
+    s.Expect("49:Aldric,3");
+    if (!s.WaitClosed(10000)) throw test::ScriptFailure("the link stayed open");
+  });
+  Game.Joueur.Variable[1] = 5;
+  Game.Joueur.Vie = 30;
+  Game.Joueur.VieMax = 50;
+  Game.Joueur.String1 = "1";
+  const std::vector<std::string> lines = {
+      "Message('Tu as Variable[x] pieces')",
+      "InputQuery('Encore Bool[] ?')",
+      "Variable[3]=InputString('Combien de Variable[ 1] ?')",
+      "Conditio('Variable[1]=Bool[oui]')",
+      "Conditio('Bool[1..2]=0')",
+      "Variable[2]=Variable[z]+1",
+      "Bool[3]=Variable[%String1%]",
+      "%Vie%=Bool[-]+1",
+      "%Direction%=haut",
+      "%Direction%=%String1%",
+      "%Direction%= 1",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    Run({line, "Variable[1]=9", "Message('apres')"});
+    EXPECT_TRUE(opened.empty()) << "no window opened, the message after the line not run";
+    EXPECT_EQ(Game.Joueur.Variable[1], 5);
+    EXPECT_EQ(Game.Joueur.Variable[2], 0);
+    EXPECT_EQ(Game.Joueur.Variable[3], 0);
+    EXPECT_EQ(Game.Joueur.Bool[0], 0);
+    EXPECT_EQ(Game.Joueur.Vie, 30);
+    EXPECT_EQ(Game.Joueur.Direction, 2);
+    EXPECT_FALSE(ScriptBusy());
+    EXPECT_FALSE(Game.InDialogue);
+    EXPECT_FALSE(Game.InputMode);
+    EXPECT_FALSE(Game.Quitter);
+  }
+  // The same line with numbers runs and is reported.
+  Run({"Variable[4]=Variable[1]+2"});
+  EXPECT_EQ(Game.Joueur.Variable[4], 7);
+  Game.Link->Close();
+  EXPECT_TRUE(server.Finish(10000)) << server.Report();
+  EXPECT_EQ(server.Reports().size(), 1u);
+}
+
 }  // namespace
 }  // namespace qm

@@ -72,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(expanded);
     (void)qm::SubstEventProperties(text, true);
   } catch (const std::exception&) {
-    // A server variable the client does not hold: there is no connection to
-    // ask it on, which the interpreter meets as the end of the script.
+    // A server variable the client does not hold (there is no connection to
+    // ask it on) or an index that is no number: the interpreter meets either
+    // as the end of the script.
   }
   // The store keeps only what the world started with.
   qm::World.ServerVarNames.resize(3);
