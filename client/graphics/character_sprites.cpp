@@ -68,9 +68,10 @@ int CharacterFrameSet(std::int32_t etatAnim) {
   }
 }
 
-std::int32_t CharacterSpeed(std::int32_t speed) {
-  // Any speed from 8 up walks a half-cell a frame.
-  return static_cast<std::int32_t>(std::min<long long>(std::llabs(static_cast<long long>(speed)), 8));
+std::int64_t CharacterSpeed(std::int32_t speed) {
+  // 64 bits: the size of -2^31 is 2^31.
+  const std::int64_t s = speed;
+  return s < 0 ? -s : s;
 }
 
 TMChar::TMChar(const std::string& name, const std::string& party, const std::string& guild,
@@ -287,44 +288,54 @@ void TMChar::Move() {
     AnimPhase = 1;
   }
 
-  // 5. Walk; an overshoot past the half-cell is dropped.
+  // 5. Walk; an overshoot past the half-cell is dropped. The offset moves in
+  // 64 bits, where any speed fits; an offset kept lies between the one it
+  // had and the half-cell's bound, so it fits 32 bits again.
   if (CibleX < PosX) {
-    PasX -= Vitesse;
-    if (PasX <= -8) {
+    const std::int64_t pas = std::int64_t{PasX} - Vitesse;
+    if (pas <= -8) {
       --PosX;
       EventFollowUp(true);
       PasX = 0;
+    } else {
+      PasX = static_cast<std::int32_t>(pas);
     }
     if (EtatAnim == kAnimNormal) Direction = 3;
     AnimStep();
   }
   if (PosX < CibleX) {
-    PasX += Vitesse;
-    if (PasX > 7) {
+    const std::int64_t pas = std::int64_t{PasX} + Vitesse;
+    if (pas > 7) {
       ++PosX;
       EventFollowUp(true);
       PasX = 0;
+    } else {
+      PasX = static_cast<std::int32_t>(pas);
     }
     if (EtatAnim == kAnimNormal) Direction = 1;
     AnimStep();
   }
   if (CibleY < PosY) {
     if (EtatAnim == kAnimNormal) Direction = 0;
-    PasY -= Vitesse;
-    if (PasY <= -8) {
+    const std::int64_t pas = std::int64_t{PasY} - Vitesse;
+    if (pas <= -8) {
       --PosY;
       EventFollowUp(false);
       PasY = 0;
+    } else {
+      PasY = static_cast<std::int32_t>(pas);
     }
     AnimStep();
   }
   if (PosY < CibleY) {
     if (EtatAnim == kAnimNormal) Direction = 2;
-    PasY += Vitesse;
-    if (PasY > 7) {
+    const std::int64_t pas = std::int64_t{PasY} + Vitesse;
+    if (pas > 7) {
       ++PosY;
       EventFollowUp(false);
       PasY = 0;
+    } else {
+      PasY = static_cast<std::int32_t>(pas);
     }
     AnimStep();
   }

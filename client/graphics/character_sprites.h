@@ -52,7 +52,7 @@ class TMChar : public TSprite {
   bool Fantome = false;  // a ghost: the dispatcher draws its picture at alpha 128
   std::int32_t Direction = 2;
   std::int32_t SensAnim = 1, CompteurAnim = 0;
-  std::int32_t Vitesse = 0;  // pixels per frame while walking
+  std::int64_t Vitesse = 0;  // pixels per frame while walking, never negative (up to 2^31)
   std::int32_t CompteurEtat = 0;
   std::int32_t DureeEtat = 0;  // length of the spell and hold poses, frames
   std::int32_t EtatAnim = kAnimNormal;
@@ -83,8 +83,9 @@ class TMChar : public TSprite {
   void EndPose();
 };
 
-// The walking speed a character keeps of a speed it is given, pixels per frame.
-std::int32_t CharacterSpeed(std::int32_t speed);
+// The walking speed a character keeps of a speed it is given, pixels per
+// frame: its size, uncapped (2^31 for -2^31).
+std::int64_t CharacterSpeed(std::int32_t speed);
 
 // The frame set a character draws in a pose: 5 walks (0), 4 acts (1), 0 to
 // 2 their own; -1 for any other value.

@@ -49,6 +49,12 @@ OwnerValues ValuesOf(const TSprite* owner) {
   return v;
 }
 
+// A character hides its tag while it is not drawn itself.
+bool ShowsItsTag(const TSprite* owner) {
+  const auto* c = dynamic_cast<const TMChar*>(owner);
+  return !c || c->Visible;
+}
+
 // Party members, else guild mates, see each other's health; never the
 // player's own tag, nor its double's.
 bool IsAlly(const OwnerValues& v) {
@@ -167,6 +173,7 @@ void TName::Move() {
     Kill();
     return;
   }
+  OwnerShown = ShowsItsTag(owner);
   const int z = Zoom();
   const auto place = [&](TName* tag) {
     const int imageW = tag->Image ? tag->Image->w : tag->W;
@@ -197,9 +204,10 @@ void TName::Move() {
 }
 
 void TName::Draw() {
-  TSprite* owner = Owner.get();
-  if (!owner || !Image) return;
-  if (const auto* c = dynamic_cast<const TMChar*>(owner); c && !c->Visible) return;
+  // Once the owner is gone the tag is still drawn in its last frame, as the
+  // owner last let it be.
+  if (const TSprite* owner = Owner.get()) OwnerShown = ShowsItsTag(owner);
+  if (!OwnerShown || !Image) return;
   SDL_Rect all{0, 0, static_cast<Uint16>(Image->w), static_cast<Uint16>(Image->h)};
   BlitFrame(Image, all, Surface, static_cast<long long>(X) + Game.DecalageX, static_cast<long long>(Y) + Game.DecalageY,
             PrevRect);

@@ -24,6 +24,8 @@ class TName : public TSprite {
   // Follows the owner; replaced by a fresh tag when the owner's alignment,
   // party or health, the party-changed mark or the grey mode changed.
   void Move() override;
+  // Under the owner, unless the owner is a character that is not Visible; a
+  // tag whose owner is gone is drawn once more, as the owner last let it be.
   void Draw() override;
 
   SpriteRef<TSprite> Owner;
@@ -36,6 +38,9 @@ class TName : public TSprite {
 
  protected:
   ~TName() override = default;
+
+ private:
+  bool OwnerShown = true;  // whether the owner let the tag be drawn when last seen
 };
 
 // Creates a tag for the owner and adds it to SpriteEngine; null (no tag)

@@ -19,20 +19,29 @@ void Dispatch(GameState& g, std::string text) {
   g.RecvBuffer.clear();
 }
 
-void CountFailure(GameState& g, const std::exception& e) {
-  g.Poll.PollErrorCount += 1;
+// Logs a failed exchange and drops what was read of its answer.
+void DropAnswer(GameState& g, const std::exception& e) {
   LogError("Erreur dans la boucle GereMsg", "Client");
   LogError(e.what(), "Client");
-  // What was read of this answer is dropped; the next due step asks again.
   g.RecvBuffer.clear();
   g.Poll.AnswerHeld = false;
   g.Poll.HeldAnswer.clear();
-  if (g.Poll.PollErrorCount >= 3) {
+}
+
+// The next due step asks again.
+void AskAgain(GameState& g) {
+  g.Poll.PollCounter = 17;
+  g.Poll.PollPending = false;
+}
+
+// Only the poll step counts its failures: three in a row end the game.
+void CountFailure(GameState& g, const std::exception& e) {
+  g.Poll.PollErrorCount += 1;
+  DropAnswer(g, e);
+  if (g.Poll.PollErrorCount >= 3)
     g.Quitter = true;
-  } else {
-    g.Poll.PollCounter = 17;
-    g.Poll.PollPending = false;
-  }
+  else
+    AskAgain(g);
 }
 
 }  // namespace
@@ -92,9 +101,10 @@ void PollServer(GameState& g) {
     // reads the player data does not wait for a second answer.
     Dispatch(g, std::move(text));
     g.Poll.PollCounter = 0;
-    g.Poll.PollErrorCount = 0;
   } catch (const std::exception& e) {
-    CountFailure(g, e);
+    // Neither counted nor clearing the count: that is the poll step's.
+    DropAnswer(g, e);
+    AskAgain(g);
   }
 }
 

@@ -21,8 +21,9 @@ void PollStep(GameState& g);
 void PollStep();
 
 // When an answer is outstanding: waits for it (unless already held),
-// dispatches it and clears the polling state. A failure is logged and counted
-// like a failed poll step.
+// dispatches it and clears the polling state. It leaves the poll step's
+// failure count alone: a failure is logged and its answer dropped, and the
+// next due step asks again.
 void PollServer(GameState& g);
 void PollServer();
 

@@ -66,11 +66,17 @@ void PlaySound(const std::string& name, int channel, int repeats) {
     LogError("Canal de son invalide " + std::to_string(channel) + " pour " + name, "PlaySound");
     return;
   }
+  auto& slot = SoundChunks[static_cast<std::size_t>(channel)];
   const std::string file = LocalFile(name, "PlaySound");
-  if (file.empty()) return;
+  if (file.empty()) {
+    // A refused name plays as a missing file would: the channel falls silent.
+    if (slot) Mix_FreeChunk(slot);
+    slot = nullptr;
+    LogError("Impossible de jouer " + name, "PlaySound");
+    return;
+  }
   Fetch(name);
 
-  auto& slot = SoundChunks[static_cast<std::size_t>(channel)];
   if (slot) Mix_FreeChunk(slot);  // halts the channel if it still plays it
   const std::string path = Game.AppDir + file;
   slot = Mix_LoadWAV(path.c_str());
@@ -90,7 +96,12 @@ void PlayMusic(const std::string& name) {
   if (name == CurrentMusicName) return;
 
   const std::string file = LocalFile(name, "PlayMusic");
-  if (!file.empty()) {
+  if (file.empty()) {
+    // A refused name is a music that does not load: the old one stops.
+    if (CurrentMusic) Mix_FreeMusic(CurrentMusic);
+    CurrentMusic = nullptr;
+    LogError("Erreur chargement musique " + name, "PlayMusic");
+  } else {
     Fetch(name);
     if (CurrentMusic) Mix_FreeMusic(CurrentMusic);
     const std::string path = Game.AppDir + file;

@@ -33,10 +33,12 @@ bool InitSound();
 void CloseSound();
 
 // Plays the WAV file AppDir + name (accents stripped) on a channel 0 to 9;
-// repeats -1 endless, 0 once, n further times.
+// repeats -1 endless, 0 once, n further times. A file that does not load,
+// or a name refused as a file name, leaves the channel silent and is logged.
 void PlaySound(const std::string& name, int channel, int repeats);
 // Loops a piece of music; the empty name stops it; the name already
-// playing keeps it playing.
+// playing keeps it playing. A music that does not load, or a name refused
+// as a file name, stops the old one and is logged.
 void PlayMusic(const std::string& name);
 
 // The mixer's notice (on its own thread) that a piece of music ended: only

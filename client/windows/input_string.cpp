@@ -28,7 +28,6 @@ TInputString::TInputString(const std::string& prompt) : TSprite("", 0, 0) {
 }
 
 void TInputString::Draw() {
-  if (IsDead) return;
   if (Game.InputMode && KeyDown(Game.Settings.KRETURN) && !Game.InputLine.empty()) {
     ScriptWindows.InputStringAnswer = Game.InputLine;
     Game.InputLine.clear();
@@ -39,11 +38,9 @@ void TInputString::Draw() {
     return;
   }
   // Without InputMode no key reaches the line any more: the prompt would
-  // stay on screen for nothing (the script asks again with a new one).
-  if (!Game.InputMode) {
-    Kill();
-    return;
-  }
+  // stay on screen for nothing (the script asks again with a new one). Like
+  // any killed sprite it is still drawn in this last frame.
+  if (!Game.InputMode) Kill();
   const int z = WindowZoom();
   if (Image && Fond) {
     SDL_BlitSurface(Fond, nullptr, Image, nullptr);

@@ -19,8 +19,9 @@ class TInputString : public TSprite {
 
   // Return held on a non-empty line: the answer is stored, the line emptied,
   // the key repeat set back, InputMode cleared and the script told; the
-  // prompt closes. A prompt whose InputMode something else cleared closes
-  // too, without an answer. Otherwise the prompt and the line are drawn.
+  // prompt closes. Otherwise the prompt and the line are drawn, a killed
+  // prompt's too in its last frame; a prompt whose InputMode something else
+  // cleared closes after that frame, without an answer.
   void Draw() override;
   void Release() override;
 

@@ -126,7 +126,9 @@ TEST_F(AssignEventPropertyTest, CharacterEventsWalkAndTakeOnlyAFacingTheyCanDraw
 
   SetEventProperty("%Garde.Vitesse%", "20");
   EXPECT_EQ(PageAt(10, 10, 1).Vitesse, 20);
-  EXPECT_EQ(walker->Vitesse, 8);
+  EXPECT_EQ(walker->Vitesse, 20);  // the page's speed, uncapped
+  SetEventProperty("%Garde.Vitesse%", "-32768");
+  EXPECT_EQ(walker->Vitesse, 32768);
 
   World.ScriptWait = kWaitNone;
   Game.Bloque = true;

@@ -222,6 +222,42 @@ TEST_F(CharacterTest, ATargetLeftAndAboveMovesBothWaysAndFacesUp) {
   EXPECT_EQ(c->CompteurAnim, 2);  // two walk steps counted
 }
 
+// The speed's size, whatever it is: above 8 it carries an offset of the other
+// sign further than a capped speed would, and the widest speeds step at once.
+TEST_F(CharacterTest, AnySpeedWalksByItsSizeFromAnOffsetOfEitherSign) {
+  enum Way { kLeft, kRight, kUp, kDown };
+  struct Case {
+    Way way;
+    int speed, pas;  // the step offset on the walked axis before the move
+    int moved;       // half-cells moved
+    int pasAfter;
+  };
+  const Case cases[] = {
+      {kLeft, -12, 5, 0, -7},           {kLeft, -12, -3, 1, 0},         {kLeft, 9, 7, 0, -2},
+      {kLeft, 8, 1, 0, -7},             {kRight, 9, -7, 0, 2},          {kRight, 12, -5, 0, 7},
+      {kRight, 12, -4, 1, 0},           {kRight, -12, 3, 1, 0},         {kUp, -12, 5, 0, -7},
+      {kUp, 12, -7, 1, 0},              {kDown, 9, -7, 0, 2},           {kDown, -12, -5, 0, 7},
+      {kLeft, INT_MIN, 7, 1, 0},        {kRight, INT_MIN, -7, 1, 0},    {kUp, INT_MIN, 7, 1, 0},
+      {kDown, INT_MIN, -7, 1, 0},       {kLeft, INT_MAX, -7, 1, 0},     {kRight, INT_MAX, 7, 1, 0},
+      {kUp, INT_MAX, 7, 1, 0},          {kDown, INT_MAX, 7, 1, 0},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(testing::Message() << "way " << t.way << " speed " << t.speed << " offset " << t.pas);
+    auto* c = Add(NewMonster(32, 31, t.speed));
+    EXPECT_EQ(c->Vitesse, t.speed < 0 ? -static_cast<std::int64_t>(t.speed) : t.speed);
+    const bool alongX = t.way == kLeft || t.way == kRight;
+    const int sign = t.way == kLeft || t.way == kUp ? -1 : 1;
+    (alongX ? c->CibleX : c->CibleY) += 4 * sign;
+    (alongX ? c->PasX : c->PasY) = t.pas;
+    c->Move();
+    EXPECT_EQ(alongX ? c->PosX : c->PosY, (alongX ? 32 : 31) + sign * t.moved);
+    EXPECT_EQ(alongX ? c->PasX : c->PasY, t.pasAfter);
+    EXPECT_EQ(alongX ? c->PasY : c->PasX, 0);
+    EXPECT_EQ(c->Direction, t.way == kLeft ? 3 : t.way == kRight ? 1 : t.way == kUp ? 0 : 2);
+    EXPECT_TRUE(c->Visible);
+  }
+}
+
 TEST_F(CharacterTest, AttackPoseLastsFortyTwoFramesWithOneSound) {
   auto* c = Add(NewMonster(32, 31, 1, 1));
   c->CibleX = 40;  // a target: the pose holds it still

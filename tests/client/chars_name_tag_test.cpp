@@ -98,6 +98,13 @@ class NameTagTest : public CharsTest {
   static int BarPixels(TName* tag, Uint32 block, int z) {
     return Count(tag->Image, 0, 4 * z, tag->Image->w, 3 * z, block) / (3 * z);
   }
+  // One frame as the loop runs it: the engine's pass, then every sprite
+  // drawn on a cleared screen, as the map view draws them.
+  void Frame() {
+    SpriteEngine->Move();
+    ClearScreen();
+    for (TSprite* s : SpriteEngine->Sprites) s->Draw();
+  }
   static int AllBarPixels(TName* tag, int z) {
     int n = 0;
     for (Uint32 b : {skin::kBlock16_48, skin::kBlock64_48, skin::kBlock128_48, skin::kBlock16_64, skin::kBlock80_64})
@@ -314,6 +321,49 @@ TEST_F(NameTagTest, TheTagDiesWithItsOwner) {
   SpriteEngine->Move();
   SpriteEngine->Move();
   EXPECT_FALSE(tag);
+}
+
+// A killed sprite is drawn once more: in the frame after its owner died the
+// tag is still drawn where it was, whichever of the two the engine's pass
+// meets first; the tag of a hidden owner stays hidden then too.
+TEST_F(NameTagTest, ATagIsDrawnOnceMoreAfterItsOwnerDied) {
+  struct Case {
+    bool ownerFirst, hidden;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << (c.ownerFirst ? "owner first" : "tag first") << (c.hidden ? ", hidden" : ""));
+    Prepare(1);
+    auto* other = Add(NewOther("Lancelot", "", ""));
+    other->Visible = !c.hidden;
+    SpriteRef<TName> tag = TagOf(other);
+    Frame();
+    if (c.ownerFirst) {
+      SpriteEngine->RemoveSprite(tag.get());
+      SpriteEngine->AddSprite(tag.get());
+    }
+    ASSERT_EQ(SpriteEngine->Sprites[c.ownerFirst ? 0 : 1], other);
+    const SDL_Rect last{static_cast<Sint16>(tag->X), static_cast<Sint16>(tag->Y), static_cast<Uint16>(tag->W),
+                        static_cast<Uint16>(tag->H)};
+
+    other->Kill();
+    Frame();  // the owner is freed, the tag killed and drawn a last time
+    ASSERT_TRUE(tag);
+    EXPECT_TRUE(tag->IsDead);
+    EXPECT_EQ(std::make_pair(tag->X, tag->Y), std::make_pair(int{last.x}, int{last.y}));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < screen_->h; ++y)
+      for (int x = 0; x < screen_->w; ++x)
+        if (GetPixel(screen_, x, y) != test::kBackdrop)
+          ++(x >= last.x && x < last.x + last.w && y >= last.y && y < last.y + last.h ? inside : outside);
+    EXPECT_EQ(outside, 0);
+    if (c.hidden)
+      EXPECT_EQ(inside, 0);
+    else
+      EXPECT_GT(inside, 20);  // the tag's text
+    Frame();
+    EXPECT_FALSE(tag);
+    EXPECT_FALSE(ScreenTouched());
+  }
 }
 
 TEST_F(NameTagTest, DrawnUnderItsOwnerOnlyWhileTheOwnerIsVisible) {

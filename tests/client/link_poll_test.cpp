@@ -158,17 +158,33 @@ TEST_F(PollTest, PollServerDispatchesAnAnswerThatReadsThePlayerData) {
   EXPECT_EQ(server.Received(), (std::vector<std::string>{"66:Arthur,3,1", "playerinfo:Arthur,0"}));
 }
 
-TEST_F(PollTest, PollServerCountsAFailureLikeTheStep) {
-  world->PollAnswers = {"bad|"};
+// The failure count is the poll step's: PollServer neither clears it after a
+// good answer nor adds its own failure to it; the next good step clears it.
+TEST_F(PollTest, PollServerLeavesTheFailureCountToThePollStep) {
+  world->PollAnswers = {"4:Rat,1,2,3|", "bad|", "x|"};
   Start();
+  g->Poll.PollErrorCount = 2;
+  g->Link->SendMsg("66:Arthur,3,1");
+  g->Poll.PollPending = true;
+  PollServer(*g);
+  EXPECT_EQ(dispatched, std::vector<std::string>{"4:Rat,1,2,3|"});
+  EXPECT_EQ(g->Poll.PollCounter, 0);
+  EXPECT_EQ(g->Poll.PollErrorCount, 2);
+
   g->Link->SendMsg("66:Arthur,3,1");
   g->Poll.PollPending = true;
   EXPECT_NO_THROW(PollServer(*g));
-  EXPECT_EQ(g->Poll.PollErrorCount, 1);
-  EXPECT_FALSE(g->Poll.Outstanding());
+  EXPECT_EQ(g->Poll.PollErrorCount, 2);
+  EXPECT_FALSE(g->Quitter);
+  EXPECT_FALSE(g->Poll.Outstanding());  // the answer dropped; the next due step asks again
+  EXPECT_EQ(g->Poll.PollCounter, 17);
   EXPECT_TRUE(Logged("Erreur dans la boucle GereMsg"));
   PollServer(*g);  // nothing outstanding: nothing happens
-  EXPECT_EQ(g->Poll.PollErrorCount, 1);
+  EXPECT_EQ(g->Poll.PollErrorCount, 2);
+
+  StepUntilAnswered();
+  EXPECT_EQ(dispatched.back(), "x|");
+  EXPECT_EQ(g->Poll.PollErrorCount, 0);
   Finish();
 }
 

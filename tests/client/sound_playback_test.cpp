@@ -109,6 +109,39 @@ TEST_F(SoundTest, BrokenSoundIsDeletedAndLogged) {
   EXPECT_EQ(fetched_.back(), "Sound\\Holy\xE9.wav");
 }
 
+// A name that may not be a file name is a file that is not there: the rain
+// on its channel or the music playing stops, and the line is logged.
+TEST_F(SoundTest, ARefusedNameSilencesLikeAMissingFile) {
+  for (const std::string name : {"Sound\\absent.wav", "../../Holy2.wav", "Sound/pluie.wav", ".."}) {
+    SCOPED_TRACE(name);
+    const bool refused = name != "Sound\\absent.wav";
+    fetched_.clear();
+    PlaySound("Sound\\pluie.wav", 5, -1);
+    PlaySound("Sound\\Holy2.wav", 4, -1);
+    ASSERT_TRUE(Mix_Playing(5));
+    Mix_Chunk* other = SoundChunks[4];
+
+    PlaySound(name, 5, 0);
+    EXPECT_EQ(SoundChunks[5], nullptr);
+    EXPECT_FALSE(Mix_Playing(5));
+    EXPECT_EQ(SoundChunks[4], other) << "another channel plays on";
+    EXPECT_TRUE(Mix_Playing(4));
+    EXPECT_NE(LogText().find("Impossible de jouer " + name + " IN : PlaySound"), std::string::npos);
+    EXPECT_EQ(fetched_.size(), refused ? 2u : 3u) << "a refused name is never fetched";
+
+    CurrentMusicName.clear();
+    PlayMusic("Sound\\theme.wav");
+    ASSERT_TRUE(Mix_PlayingMusic());
+    PlayMusic(name);
+    EXPECT_EQ(CurrentMusic, nullptr);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_EQ(CurrentMusicName, name);
+    EXPECT_NE(LogText().find("Erreur chargement musique " + name + " IN : PlayMusic"), std::string::npos);
+    PlayMusic(name);  // the name is remembered: nothing more happens
+    EXPECT_EQ(CurrentMusic, nullptr);
+  }
+}
+
 TEST_F(SoundTest, MusicNamesStopAndRestart) {
   PlayMusic("Sound\\theme.wav");
   ASSERT_NE(CurrentMusic, nullptr);

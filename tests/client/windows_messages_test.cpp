@@ -368,5 +368,45 @@ TEST_F(ScriptBoxTest, APromptWhoseInputModeIsClearedElsewhereCloses) {
   EXPECT_EQ(closedNotices, 0);
 }
 
+// Like any killed sprite a prompt is drawn once more, as it was, and then
+// released: killed from outside, or closing itself once InputMode was
+// cleared elsewhere.
+TEST_F(ScriptBoxTest, AKilledPromptIsDrawnInItsLastFrame) {
+  const auto shot = [this] {
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 320; ++x) pixels.push_back(GetPixel(screen, x, y));
+    return pixels;
+  };
+  const std::vector<Uint32> blank(320 * 30, 0);
+  for (const bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed" : "InputMode cleared");
+    Game.InputMode = true;
+    Game.InputLine = "Arthur";
+    auto* prompt = new TInputString("Ton nom ?");
+    engine->AddSprite(prompt);
+    SpriteRef<TSprite> ref = prompt;
+    SDL_FillRect(screen, nullptr, 0);
+    Frame();
+    const std::vector<Uint32> alive = shot();
+    ASSERT_NE(alive, blank);
+
+    if (killed)
+      prompt->Kill();
+    else
+      Game.InputMode = false;
+    SDL_FillRect(screen, nullptr, 0);
+    Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(shot(), alive) << "drawn in its last frame as before";
+
+    SDL_FillRect(screen, nullptr, 0);
+    Frame();
+    EXPECT_EQ(shot(), blank);
+  }
+  EXPECT_FALSE(ScriptWindows.InputStringAnswer.has_value());
+  EXPECT_EQ(closedNotices, 0);
+}
+
 }  // namespace
 }  // namespace qm
