@@ -131,6 +131,29 @@ class WindowTest : public ::testing::Test, public ZoomedDisplay {
     return out;
   }
 
+  // Keys held on a list's edge row: the cursor's place and the list's first
+  // row before, and where one frame leaves them; one cursor sound is played,
+  // on the channel of the column it ends on. The keys stay held.
+  struct GridKeyCase {
+    const char* what;
+    std::vector<int> keys;
+    int row, column, first;
+    int rowAfter, columnAfter, firstAfter;
+  };
+  void ExpectGridKeys(const GridKeyCase& t, TCurseur& c, std::int32_t& first, std::int32_t& counter) {
+    c.Ligne = t.row;
+    c.Colonne = t.column;
+    first = t.first;
+    counter = kRepeatFrames;
+    TakeSounds();
+    held = t.keys;
+    Frame();
+    EXPECT_EQ(c.Ligne, t.rowAfter);
+    EXPECT_EQ(c.Colonne, t.columnAfter);
+    EXPECT_EQ(first, t.firstAfter);
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Sound\\Cursor1.wav@" + std::to_string(t.columnAfter)}));
+  }
+
   // The screen pixel a palette entry of the skin becomes.
   Uint32 SkinColour(int index) const {
     const SDL_Color c = Game.SystemSurface->format->palette->colors[index];

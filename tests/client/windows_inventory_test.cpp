@@ -221,14 +221,8 @@ TEST_F(InvWindowTest, TheGridScrollsToRow17AndTheArrowsFollow) {
 TEST_F(InvWindowTest, OnAnEdgeRowAMoveWinsOverTheScrollAsTable) {
   TCurseur* c = OpenGrid();
   ASSERT_NE(c, nullptr);
-  struct Case {
-    const char* what;
-    std::vector<int> keys;
-    int row, column, first;
-    int rowAfter, columnAfter, firstAfter;
-  };
   const ClientSettings& k = K();
-  const std::vector<Case> cases{
+  const std::vector<GridKeyCase> cases{
       {"up and left on row 0", {k.KUP, k.KLEFT}, 0, 1, 5, 0, 0, 5},
       {"up and right on row 0 at the top", {k.KUP, k.KRIGHT}, 0, 0, 0, 0, 1, 0},
       {"down and left on row 16", {k.KDOWN, k.KLEFT}, 16, 2, 3, 16, 1, 3},
@@ -241,19 +235,9 @@ TEST_F(InvWindowTest, OnAnEdgeRowAMoveWinsOverTheScrollAsTable) {
       {"down on row 16 at the bottom: only the sound", {k.KDOWN}, 16, 1, 17, 16, 1, 17},
       {"left and right on a middle row", {k.KLEFT, k.KRIGHT}, 8, 1, 5, 8, 0, 5},
   };
-  for (const Case& t : cases) {
+  for (const GridKeyCase& t : cases) {
     SCOPED_TRACE(t.what);
-    c->Ligne = t.row;
-    c->Colonne = t.column;
-    Windows.PremiereLigneInv = t.first;
-    Windows.CompteurInventaire = kRepeatFrames;
-    TakeSounds();
-    held = t.keys;
-    Frame();
-    EXPECT_EQ(c->Ligne, t.rowAfter);
-    EXPECT_EQ(c->Colonne, t.columnAfter);
-    EXPECT_EQ(Windows.PremiereLigneInv, t.firstAfter);
-    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Sound\\Cursor1.wav@" + std::to_string(t.columnAfter)}));
+    ExpectGridKeys(t, *c, Windows.PremiereLigneInv, Windows.CompteurInventaire);
     EXPECT_EQ(Windows.CompteurInventaire, 1);
     // Still held: nothing more until the counter is ready again.
     Frames(8);

@@ -559,35 +559,19 @@ TEST_F(SpellTest, OnTheListsEdgeRowsAMoveWinsOverTheScrollAsTable) {
   TCurseur* c = One<TCurseur>();
   ASSERT_NE(c, nullptr);
   Frames(12);
-  struct Case {
-    const char* what;
-    std::vector<int> keys;
-    int row, column, first;
-    int rowAfter, columnAfter, firstAfter;
-  };
   const ClientSettings& k = K();
   const int last = kMagieLastFirstRow;
-  const std::vector<Case> cases{
+  const std::vector<GridKeyCase> cases{
       {"up and left on row 0", {k.KUP, k.KLEFT}, 0, 1, 4, 0, 0, 4},
       {"down and right on row 16 at the bottom", {k.KDOWN, k.KRIGHT}, 16, 0, last, 16, 1, last},
       {"down and right on row 16, column 1: the scroll", {k.KDOWN, k.KRIGHT}, 16, 1, last - 1, 16, 1, last},
       {"down on row 16, column 1, at the bottom: only the sound", {k.KDOWN, k.KRIGHT}, 16, 1, last, 16, 1, last},
       {"up and right on row 0, column 1, at the top: only the sound", {k.KUP, k.KRIGHT}, 0, 1, 0, 0, 1, 0},
   };
-  for (const Case& t : cases) {
+  for (const GridKeyCase& t : cases) {
     SCOPED_TRACE(t.what);
-    c->Ligne = t.row;
-    c->Colonne = t.column;
-    Windows.PremiereLigneMagie = t.first;
-    Windows.CompteurMagie = kRepeatFrames;
-    TakeSounds();
-    held = t.keys;
-    Frame();
+    ExpectGridKeys(t, *c, Windows.PremiereLigneMagie, Windows.CompteurMagie);
     Release();
-    EXPECT_EQ(c->Ligne, t.rowAfter);
-    EXPECT_EQ(c->Colonne, t.columnAfter);
-    EXPECT_EQ(Windows.PremiereLigneMagie, t.firstAfter);
-    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Sound\\Cursor1.wav@" + std::to_string(t.columnAfter)}));
   }
 }
 
